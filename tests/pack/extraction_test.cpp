@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "image_builder.h"
+#include "pack/resource_pack.h"
+#include "platform/file.h"
+#include "test_support.h"
+
+namespace {
+
+using pack::ResourcePack;
+using testing_support::AsciiName;
+using testing_support::Bytes;
+using testing_support::EventCounter;
+using testing_support::ImageBuilder;
+using testing_support::ScratchFolder;
+
+// A pack whose entries carry the given names (as code page 936 texts) and data.
+ResourcePack& Fill(ResourcePack& pack,
+                   std::initializer_list<std::pair<std::string, std::string>> entries) {
+  pack.InitFromTemplate();
+  for (const auto& [name, data] : entries) pack.AddEntry(std::nullopt, name, Bytes(data));
+  pack.RemoveByIndex(1);
+  return pack;
+}
+
+TEST(PackExtraction, RefusalsWriteNothingAndKeepOutArguments) {
+  ScratchFolder folder;
+  ResourcePack empty, one;
+  Fill(one, {{"a.txt", "a"}});
+  std::int32_t index = 77;
+  pack::Text name = "before";
+  EXPECT_FALSE(empty.ExtractAll(folder.path(), &index, &name));
+  EXPECT_FALSE(one.ExtractAll("", &index, &name));
+  EXPECT_EQ(index, 77);
+  EXPECT_EQ(name, "before");
+  EXPECT_FALSE(platform::FileExists(folder / "a.txt"));
+}
+
+TEST(PackExtraction, WritesEveryEntryMakingSubFolders) {
+  ScratchFolder folder;
+  ResourcePack pack;
+  Fill(pack, {{"TTF\\a.ttf", "font a"},
+              {"TTF\\b.ttf", "font b"},
+              {"\xD6\xD0\xCE\xC4.dll", "chinese name"},  // 中文.dll
+              {"Quenlo.exe", "MZ"}});
+  const pack::Text target = folder / "Quenlo";
+  std::int32_t index = 0;
+  pack::Text name;
+  EventCounter events;
+  EXPECT_TRUE(pack.ExtractAll(target, &index, &name));
+  EXPECT_EQ(events.count(), 0);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(name, "Quenlo.exe");
+  EXPECT_EQ(platform::ReadFileBytes(target + "\\TTF\\a.ttf"), Bytes("font a"));
+  EXPECT_EQ(platform::ReadFileBytes(target + "\\TTF\\b.ttf"), Bytes("font b"));
+  EXPECT_EQ(platform::ReadFileBytes(target + "\\\xD6\xD0\xCE\xC4.dll"), Bytes("chinese name"));
+  EXPECT_EQ(platform::ReadFileBytes(target + "\\Quenlo.exe"), Bytes("MZ"));
+}
+
+TEST(PackExtraction, DoubledBackslashesLandInTheSamePlace) {
+  ScratchFolder folder;
+  ResourcePack pack;
+  Fill(pack, {{"\\lead.txt", "1"}});
+  EXPECT_TRUE(pack.ExtractAll(folder.path() + "\\"));
+  EXPECT_EQ(platform::ReadFileBytes(folder / "lead.txt"), Bytes("1"));
+}
+
+TEST(PackExtraction, ReplacesFilesWholeAndWritesEmptyOnes) {
+  ScratchFolder folder;
+  ASSERT_TRUE(platform::WriteFileBytes(folder / "a.txt", Bytes("a much longer old content")));
+  ASSERT_TRUE(platform::WriteFileBytes(folder / "keep.txt", Bytes("untouched")));
+  const auto image = ImageBuilder()
+                         .Entry(AsciiName("a.txt"), Bytes("new"))
+                         .Entry(AsciiName("empty.txt"), {})
+                         .Build();
+  ResourcePack pack;
+  pack.LoadFromBytes(image);
+  EXPECT_TRUE(pack.ExtractAll(folder.path()));
+  EXPECT_EQ(platform::ReadFileBytes(folder / "a.txt"), Bytes("new"));
+  bool read = false;
+  EXPECT_TRUE(platform::ReadFileBytes(folder / "empty.txt", &read).empty());
+  EXPECT_TRUE(read);
+  EXPECT_EQ(platform::ReadFileBytes(folder / "keep.txt"), Bytes("untouched"));
+}
+
+TEST(PackExtraction, PassesOverEntriesItCannotWriteAndReportsIt) {
+  struct Case {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"parent step", "..\\escaped.txt"},
+      {"parent step deeper", "sub\\..\\..\\escaped.txt"},
+      {"parent step with slashes", "sub/../../escaped.txt"},
+      {"empty name", ""},
+      {"slash is no separator for folders", "nofolder/a.txt"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder outer;
+    const pack::Text target = outer / "inside";
+    ResourcePack pack;
+    pack.InitFromTemplate();
+    pack.AddEntry(std::nullopt, "first.txt", Bytes("1"));
+    if (!c.name.empty()) {
+      pack.AddEntry(std::nullopt, c.name, Bytes("x"));
+    } else {
+      pack.LoadFromBytes(ImageBuilder()
+                             .Entry(AsciiName("first.txt"), Bytes("1"))
+                             .Entry(AsciiName(""), Bytes("x"))
+                             .Entry(AsciiName("last.txt"), Bytes("2"))
+                             .Build());
+    }
+    pack.AddEntry(std::nullopt, "last.txt", Bytes("2"));
+    EXPECT_FALSE(pack.ExtractAll(target)) << c.what;
+    EXPECT_EQ(platform::ReadFileBytes(target + "\\first.txt"), Bytes("1")) << c.what;
+    EXPECT_EQ(platform::ReadFileBytes(target + "\\last.txt"), Bytes("2")) << c.what;
+    EXPECT_FALSE(platform::FileExists(outer / "escaped.txt")) << c.what;
+  }
+}
+
+TEST(PackExtraction, DotsInsideNamesAreNoParentStep) {
+  ScratchFolder folder;
+  ResourcePack pack;
+  Fill(pack, {{"a..b\\..c.txt", "1"}});
+  EXPECT_TRUE(pack.ExtractAll(folder.path()));
+  EXPECT_EQ(platform::ReadFileBytes(folder / "a..b\\..c.txt"), Bytes("1"));
+}
+
+TEST(PackExtraction, ReadOnlyFileStaysAndNoTemporaryIsLeft) {
+  ScratchFolder folder;
+  const pack::Text locked = folder / "locked.txt";
+  ASSERT_TRUE(platform::WriteFileBytes(locked, Bytes("old")));
+  testing_support::MakeReadOnly(locked);
+  ResourcePack pack;
+  Fill(pack, {{"locked.txt", "new"}, {"next.txt", "n"}});
+  EXPECT_FALSE(pack.ExtractAll(folder.path()));
+  EXPECT_EQ(platform::ReadFileBytes(locked), Bytes("old"));
+  EXPECT_EQ(platform::ReadFileBytes(folder / "next.txt"), Bytes("n"));
+  EXPECT_EQ(testing_support::ListFolder(folder.path()),
+            (std::vector<std::string>{"locked.txt", "next.txt"}));
+}
+
+TEST(PackWriteFile, MakesMissingFoldersOnlyWhenTheParentIsMissing) {
+  ScratchFolder folder;
+  ResourcePack pack;
+  EXPECT_TRUE(pack.WriteFileMakingFolders(folder / "Quenlo\\TTF\\a.ttf", Bytes("a")));
+  EXPECT_TRUE(platform::PathIsDirectory(folder / "Quenlo\\TTF"));
+  EXPECT_EQ(platform::ReadFileBytes(folder / "Quenlo\\TTF\\a.ttf"), Bytes("a"));
+  // A folder where the file should go.
+  EXPECT_FALSE(pack.WriteFileMakingFolders(folder / "Quenlo\\TTF", Bytes("b")));
+  EXPECT_TRUE(platform::PathIsDirectory(folder / "Quenlo\\TTF"));
+}
+
+TEST(PackWriteFile, TwoByteCharacterEndingIn5CIsNoFolderBoundary) {
+  ScratchFolder folder;
+  ResourcePack pack;
+  // 0x81 0x5C is one character (丂); with a real boundary the write would need folder "x\x81".
+  const pack::Text path = folder / "x\x81\x5C" "a.txt";
+  EXPECT_TRUE(pack.WriteFileMakingFolders(path, Bytes("a")));
+  EXPECT_EQ(platform::ReadFileBytes(path), Bytes("a"));
+  EXPECT_FALSE(platform::PathIsDirectory(folder / "x\x81"));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "test_support.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/events.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace testing_support {
+namespace {
+
+// QUENLO_TEST_ROOT picks where scratch folders go (an ANSI path with backslashes).
+Text ScratchRoot() {
+  if (const char* root = std::getenv("QUENLO_TEST_ROOT"); root != nullptr && *root != '\0') {
+    return root;
+  }
+#ifdef _WIN32
+  char buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathA(MAX_PATH, buffer);
+  Text root(buffer, n);
+  if (!root.empty() && root.back() == '\\') root.pop_back();
+  return root;
+#else
+  Text root = std::filesystem::temp_directory_path().string();
+  for (char& c : root) {
+    if (c == '/') c = '\\';
+  }
+  return root;
+#endif
+}
+
+std::filesystem::path SystemPath(const Text& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path);
+#else
+  Text out = path;
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return std::filesystem::path(out);
+#endif
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  path_ = ScratchRoot() + "\\quenlo-test-" + std::to_string(stamp) + "-" +
+          std::to_string(counter++);
+  std::filesystem::create_directories(SystemPath(path_));
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  const auto root = SystemPath(path_);
+  // Read-only files made by a test must not keep their folder alive.
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(root, ignored);
+}
+
+void MakeReadOnly(const Text& path) {
+  std::filesystem::permissions(SystemPath(path), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+std::vector<std::string> ListFolder(const Text& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(SystemPath(path))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+EventCounter::EventCounter(std::function<void()> during) {
+  previous_ = platform::SetEventPump([this, during = std::move(during)] {
+    ++count_;
+    if (during) during();
+  });
+}
+
+EventCounter::~EventCounter() { platform::SetEventPump(std::move(previous_)); }
+
+}  // namespace testing_support
