@@ -281,6 +281,14 @@ TEST_F(DesktopShortcut, TargetWithFewerThanTwoPartsFailsAfterRemovingTheOldFile)
   }
 }
 
+TEST_F(DesktopShortcut, SaveThatFailsStillCountsAsMade) {
+  // No file can bear this name, so the save writes nothing.
+  Text name = "Bad|name";
+  EXPECT_TRUE(installer::MakeDesktopShortcut(name, "D:\\Quenlo\\Quenlo.exe"));
+  EXPECT_EQ(name, onDesktop("Bad|name.lnk"));
+  EXPECT_FALSE(platform::FileExists(name));
+}
+
 TEST_F(DesktopShortcut, WorkingFolderAndDefaultIconFollowTheTarget) {
   ASSERT_EQ(GetACP(), 936u) << "run under the project's Wine wrapper (code page 936)";
   struct Case {
