@@ -40,15 +40,23 @@ std::optional<ByteArray> ResourcePack::BuildImage() {
   std::uint8_t* head = image.data();
   std::uint8_t* record = head + kHeaderSize;
   std::uint8_t* const dataArea = record + dirSize;
+  std::uint8_t* const end = dataArea + dataSize;
   std::uint8_t* data = dataArea;
-  for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
+    // Handlers run inside ProcessEvents: a pack they changed no longer fits the sized image.
+    if (i >= entries_.size()) return std::nullopt;
     const PackEntry& entry = entries_[i];
+    if (entry.name.size() + kRecordFixedSize > static_cast<std::size_t>(dataArea - record) ||
+        entry.data.size() > static_cast<std::size_t>(end - data)) {
+      return std::nullopt;
+    }
     PutBytes(record, entry.name);
     PutField(record, static_cast<std::int32_t>(data - dataArea));
     PutField(record, entry.size);
     PutBytes(data, entry.data);
     platform::ProcessEvents();
   }
+  if (record != dataArea || data != end) return std::nullopt;
   std::memcpy(head, kMagic.data(), kMagic.size());
   head += kMagic.size();
   PutInt32(head, static_cast<std::int32_t>(n));

@@ -41,7 +41,7 @@ class FindState {
 // With a pattern ("folder\*.*") starts a search, without one (nullptr) goes on. Returns the next
 // name that passes the filter ("." and ".." count as folders), or the empty text when the search
 // is over, at which point it is closed. Links to folders pass neither filter, so a walk never
-// follows them; links to files count as files.
+// follows them; links to files, and links whose target is missing, count as files.
 Text FindFile(FindState& state, const Text* pattern, FindFilter filter);
 // Closes a search that is still open.
 void CloseFind(FindState& state);

@@ -68,7 +68,8 @@ bool IsReadOnlyFile(const std::string& systemPath) {
 ByteArray ReadFileBytes(const Text& path, bool* ok) {
   if (ok) *ok = false;
   if (path.empty()) return {};
-  Fd fd(::open(SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so a FIFO is refused by the check below instead of waiting for a writer.
+  Fd fd(::open(SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return {};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
@@ -171,8 +172,8 @@ std::unique_ptr<FindState::Impl> StartSearch(const Text& pattern) {
     bool folderEntry = S_ISDIR(st.st_mode);
     if (S_ISLNK(st.st_mode)) {
       struct stat target {};
-      // A link to a folder is never walked; a link to a file is a file.
-      if (::stat(full.c_str(), &target) != 0 || S_ISDIR(target.st_mode)) continue;
+      // A link to a folder is never walked; a link to a file, or to nothing, is a file.
+      if (::stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
     }
     FindState::Impl::Name item{posix::Utf8ToAnsi(name), folderEntry};
     (name == "." || name == ".." ? dots : others).push_back(std::move(item));
