@@ -1,0 +1,25 @@
+# Image libraries of the Windows target, built once from Debian's sources by
+# scripts/third_party.sh into build/third_party. Link quenlo::png, quenlo::gif, quenlo::zlib.
+set(QUENLO_THIRD_PARTY_DIR ${PROJECT_SOURCE_DIR}/build/third_party)
+
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/third_party.sh
+                RESULT_VARIABLE _quenlo_third_party_result)
+if(NOT _quenlo_third_party_result EQUAL 0)
+  message(FATAL_ERROR "scripts/third_party.sh failed (${_quenlo_third_party_result})")
+endif()
+
+# The mingw zlib; its header is on the compiler's own search path.
+add_library(quenlo::zlib STATIC IMPORTED)
+set_target_properties(quenlo::zlib PROPERTIES
+  IMPORTED_LOCATION ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
+
+add_library(quenlo::png STATIC IMPORTED)
+set_target_properties(quenlo::png PROPERTIES
+  IMPORTED_LOCATION ${QUENLO_THIRD_PARTY_DIR}/lib/libpng16.a
+  INTERFACE_INCLUDE_DIRECTORIES ${QUENLO_THIRD_PARTY_DIR}/include
+  INTERFACE_LINK_LIBRARIES quenlo::zlib)
+
+add_library(quenlo::gif STATIC IMPORTED)
+set_target_properties(quenlo::gif PROPERTIES
+  IMPORTED_LOCATION ${QUENLO_THIRD_PARTY_DIR}/lib/libgif.a
+  INTERFACE_INCLUDE_DIRECTORIES ${QUENLO_THIRD_PARTY_DIR}/include)
