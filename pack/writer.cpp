@@ -36,7 +36,11 @@ std::optional<ByteArray> ResourcePack::BuildImage() {
   }
   if (kHeaderSize + dirSize + dataSize > kMaxImageSize) return std::nullopt;
 
-  ByteArray image(static_cast<std::size_t>(kHeaderSize + dirSize + dataSize));
+  // Reserved, not zero-filled: the header and directory are written in place and the data is
+  // appended, so each byte of the image is written once.
+  ByteArray image;
+  image.reserve(static_cast<std::size_t>(kHeaderSize + dirSize + dataSize));
+  image.resize(static_cast<std::size_t>(kHeaderSize + dirSize));
   std::uint8_t* head = image.data();
   std::uint8_t* record = head + kHeaderSize;
   std::uint8_t* const dataArea = record + dirSize;
@@ -53,7 +57,8 @@ std::optional<ByteArray> ResourcePack::BuildImage() {
     PutBytes(record, entry.name);
     PutField(record, static_cast<std::int32_t>(data - dataArea));
     PutField(record, entry.size);
-    PutBytes(data, entry.data);
+    image.insert(image.end(), entry.data.begin(), entry.data.end());
+    data += entry.data.size();
     platform::ProcessEvents();
   }
   if (record != dataArea || data != end) return std::nullopt;

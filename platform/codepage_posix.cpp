@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/codepage_posix.h"
@@ -62,9 +64,24 @@ class Converter {
   iconv_t cd_;
 };
 
+// Opening a descriptor costs more than a short conversion, and paths are converted once per file
+// touched; so each thread keeps the few descriptors it has used. Run resets their state.
+Converter& CachedConverter(const char* to, const char* from) {
+  struct Slot {
+    std::string to, from;
+    std::unique_ptr<Converter> converter;
+  };
+  thread_local std::vector<Slot> slots;
+  for (Slot& slot : slots) {
+    if (slot.to == to && slot.from == from) return *slot.converter;
+  }
+  slots.push_back({to, from, std::make_unique<Converter>(to, from)});
+  return *slots.back().converter;
+}
+
 std::string Convert(const char* to, const char* from, const char* in, std::size_t size,
                     std::size_t skip, const std::string& replacement) {
-  Converter converter(to, from);
+  Converter& converter = CachedConverter(to, from);
   if (!converter.ok()) return {};
   return converter.Run(in, size, skip, replacement);
 }

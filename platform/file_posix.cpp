@@ -100,7 +100,14 @@ bool WriteFileBytes(const Text& path, ByteView bytes) {
 bool ReplaceFileBytes(const Text& path, ByteView bytes) {
   if (path.empty()) return false;
   const std::string target = SystemPath(path);
-  if (target.back() == '/' || IsReadOnlyFile(target)) return false;
+  if (target.back() == '/') return false;
+  // One look before writing: a read-only file is not overwritten and a folder never replaced.
+  // Should a folder appear meanwhile, rename() refuses to put a file in its place.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))) {
+    return false;
+  }
   static std::atomic<unsigned> counter{0};
   const std::string temp =
       target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
@@ -108,12 +115,7 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes) {
   if (fd.get() < 0) return false;
   bool ok = WriteAll(fd.get(), bytes);
   ok = fd.Close() && ok;
-  if (ok) {
-    struct stat st {};
-    // rename() would put a file in place of an empty folder; a folder is never replaced.
-    ok = !(::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) &&
-         ::rename(temp.c_str(), target.c_str()) == 0;
-  }
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }
@@ -166,11 +168,16 @@ std::unique_ptr<FindState::Impl> StartSearch(const Text& pattern) {
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (::fnmatch(glob.c_str(), name.c_str(), 0) != 0) continue;
-    struct stat st {};
     const std::string full = folder + "/" + name;
-    if (::lstat(full.c_str(), &st) != 0) continue;
-    bool folderEntry = S_ISDIR(st.st_mode);
-    if (S_ISLNK(st.st_mode)) {
+    // The listing's own type spares a stat per name; some file systems leave it unknown.
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::lstat(full.c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    bool folderEntry = type == DT_DIR;
+    if (type == DT_LNK) {
       struct stat target {};
       // A link to a folder is never walked; a link to a file, or to nothing, is a file.
       if (::stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;

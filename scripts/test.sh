@@ -16,6 +16,7 @@ run_preset() {
 
 run_preset host
 run_preset host-asan
+bash scripts/fuzz.sh 60
 if [[ -f scripts/test_windows.sh ]]; then
   bash scripts/test_windows.sh
 fi
