@@ -1,0 +1,7 @@
+#include "installer/handlers.h"
+
+namespace installer {
+
+void OnInstallButtonClicked() {}
+
+}  // namespace installer

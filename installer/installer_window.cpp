@@ -1,0 +1,75 @@
+// InstallerWindow: its layout and the handlers of its events.
+
+#include "installer/handlers.h"
+#include "installer/layouts.h"
+#include "installer/resource_ids.h"
+
+namespace installer {
+
+namespace {
+
+using namespace platform;
+
+constexpr ControlLayout kControls[] = {
+    {L"图片框1", 0, 0, 500, 240, true, true,
+     PictureBox{.backColour = kButtonFaceColour, .picture = IDR_BANNER, .animate = true}},
+    {L"图形按钮1", 150, 255, 200, 30, true, true,
+     PictureButton{.normal = IDR_BUTTON_NORMAL,
+                   .hover = IDR_BUTTON_HOVER,
+                   .pressed = IDR_BUTTON_PRESSED,
+                   .disabled = IDR_BUTTON_DISABLED}},
+};
+
+constexpr EventBinding kEvents[] = {
+    {kWindowItself, kEventCreated, OnInstallerWindowCreated},
+    {kWindowItself, kEventPositionChanged, OnInstallerWindowMoved},
+    {kInstallButton, kEventClicked, OnInstallButtonClicked},
+    {kBanner, kEventLeftButtonDown, OnBannerMouseDown},
+};
+
+}  // namespace
+
+extern const WindowLayout InstallerWindow{
+    .name = L"InstallerWindow",
+    .left = 50,
+    .top = 50,
+    .width = 500,
+    .height = 300,
+    .visible = false,
+    .properties = {.border = 0,
+                   .caption = L"",
+                   .startPosition = 1,
+                   .backColour = 0x00FFFFFF,
+                   .backPicture = IDR_BACKGROUND,
+                   .backPictureMode = 1,
+                   .showInTaskbar = true,
+                   .dragAnywhere = true,
+                   .escCloses = false,
+                   .minButton = true,
+                   .maxButton = false,
+                   .controlBox = true,
+                   .movable = true,
+                   .alwaysOnTop = false},
+    .controls = kControls,
+    .events = kEvents,
+};
+
+void OnInstallerWindowCreated() { LoadWindow(CaptionStrip, &InstallerWindow, false); }
+
+// The strip can be gone (Esc closed it) while the main window is still dragged around.
+void OnInstallerWindowMoved() {
+  if (!IsWindowLoaded(CaptionStrip)) return;
+  const std::int32_t left = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyLeft);
+  const std::int32_t top = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyTop);
+  MoveWindowUnit(CaptionStrip, kWindowItself, left, top);
+}
+
+// Never reached while the window drags anywhere: the window layer turns the press into the
+// same drag itself.
+void OnBannerMouseDown(std::int32_t, std::int32_t, std::int32_t) {
+  constexpr std::uint32_t kNonClientLeftButtonDown = 161;
+  constexpr std::int32_t kCaptionHit = 2;
+  SendWindowMessage(InstallerWindow, kWindowItself, kNonClientLeftButtonDown, kCaptionHit, 0);
+}
+
+}  // namespace installer

@@ -1,0 +1,11 @@
+// The program's entry: the start routine, then the window layer's exit.
+
+#include <windows.h>
+
+#include "installer/handlers.h"
+#include "platform/window.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  installer::ProgramStart();
+  platform::ExitProgram(platform::kExitSuccess);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Inside the Win32 window layer: the controls it draws itself (none is a window of its own) and
+// what they reach of their window. Shared with the skin kit, whose controls are of this kind.
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/picture.h"
+#include "platform/window.h"
+
+namespace platform {
+
+class Control;
+
+// The window that holds a control.
+class ControlHost {
+ public:
+  virtual HWND Window() const = 0;
+  virtual void InvalidateControl(const Control& control) = 0;
+  virtual void RaiseControlEvent(const Control& control, int event) = 0;
+
+ protected:
+  ~ControlHost() = default;
+};
+
+// A picture of the layouts, read by RuntimeInit; null for 0 or a picture that is not a PNG.
+const Picture* LayoutPicture(PictureId id);
+
+// A control drawn into its window's back buffer. Mouse input reaches it while it is visible and
+// enabled and the pointer is inside its rectangle.
+class Control {
+ public:
+  Control(const ControlLayout& layout, ControlIndex index, ControlHost& host)
+      : layout_(layout),
+        index_(index),
+        host_(host),
+        rect_{layout.left, layout.top, layout.left + layout.width, layout.top + layout.height},
+        visible_(layout.visible),
+        enabled_(layout.enabled) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const ControlLayout& Layout() const { return layout_; }
+  ControlIndex Index() const { return index_; }
+  RECT Rect() const { return rect_; }
+  virtual void SetRect(const RECT& rect) { rect_ = rect; }
+  bool Visible() const { return visible_; }
+  bool Enabled() const { return enabled_; }
+  virtual void SetVisible(bool visible) { visible_ = visible; }
+  virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+  // Draws the control; dc has the surface selected. Pixel writes come before GDI calls, or the
+  // control calls GdiFlush between them.
+  virtual void Paint(HDC dc, PixelSurface surface) = 0;
+  // A window skin is drawn before every other control and takes no mouse input.
+  virtual bool IsWindowSkin() const { return false; }
+  // Such a control turns presses into a drag of its window when the window drags anywhere.
+  virtual bool PassesPresses() const { return false; }
+  virtual bool TakesInput() const { return visible_ && enabled_; }
+  virtual bool Drawn() const { return visible_; }
+
+  virtual void OnPointerEnter() {}
+  virtual void OnPointerLeave() {}
+  // True: the control keeps the mouse until the button is released.
+  virtual bool OnPress() { return false; }
+  virtual void OnRelease(bool inside) { (void)inside; }
+  // False when the control has no text.
+  virtual bool SetText(const std::wstring& text) {
+    (void)text;
+    return false;
+  }
+  // Called before the window goes away; a control that runs a thread stops it here.
+  virtual void Stop() {}
+
+ protected:
+  ControlHost& Host() const { return host_; }
+  void Invalidate() { host_.InvalidateControl(*this); }
+
+ private:
+  const ControlLayout& layout_;
+  ControlIndex index_;
+  ControlHost& host_;
+  RECT rect_;
+  bool visible_;
+  bool enabled_;
+};
+
+}  // namespace platform
