@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Drives the real installer under Wine on the session's display as a person would: looks at the
+# two windows, drags them, presses Esc, the install button and the close button, and compares
+# screenshots with the pictures that the program carries.
+#   gui_test.sh QuenloInstaller.exe ASSET_DIR ARTIFACT_DIR
+# Needs DISPLAY (scripts/wine-session.sh sets it) and must run alone on that display.
+set -euo pipefail
+exe=$1 assets=$2 artifacts=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../scripts/wine-env.sh"
+[[ -n ${DISPLAY:-} ]] || { echo "gui_test: no DISPLAY" >&2; exit 1; }
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+pid=
+
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+# --- pictures ------------------------------------------------------------------------------
+shot() { import -window root "$artifacts/$1.png"; }
+crop() {  # crop IN W H X Y OUT
+  convert "$1" -crop "$2x$3+$4+$5" +repage -alpha off "$6"
+}
+# Number of pixels in which two pictures differ.
+differing() {
+  compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d\n", $1 }' || true
+}
+same() { [[ $(differing "$1" "$2") == 0 ]]; }
+
+# --- windows -------------------------------------------------------------------------------
+main_id= strip_id=
+find_windows() {  # fills main_id and strip_id from the visible windows of the process
+  main_id= strip_id=
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [[ $WIDTH == 500 && $HEIGHT == 300 ]]; then main_id=$w; fi
+    if [[ $WIDTH == 500 && $HEIGHT == 27 ]]; then strip_id=$w; fi
+  done
+}
+position() {  # position WINDOW -> "X Y"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y"
+}
+wait_for() {  # wait_for COMMAND...: up to 20 s
+  local i
+  for ((i = 0; i < 200; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+both_windows() { find_windows; [[ -n $main_id && -n $strip_id ]]; }
+strip_gone() { find_windows; [[ -n $main_id && -z $strip_id ]]; }
+at() { [[ $(position "$1") == "$2 $3" ]]; }
+exited() {  # a child that has ended stays a zombie until it is waited for
+  local state
+  state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+retry() {  # retry N COMMAND...
+  local n=$1 i
+  shift
+  for ((i = 0; i < n; i++)); do
+    "$@" && return 0
+  done
+  return 1
+}
+
+start() {
+  xdotool mousemove 0 0
+  wine "$exe" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  wait_for both_windows || { echo "gui_test: the two windows did not show up" >&2; exit 1; }
+  sleep 0.5  # the first frames reach the screen
+}
+ends_with() {  # ends_with CODE: the installer ends with this exit code (its low byte)
+  local code=0
+  wait_for exited || return 1
+  wait "$pid" || code=$?
+  pid=
+  [[ $code == "$1" ]]
+}
+drag() {  # drag X Y DX DY: a left-button drag from screen point X,Y
+  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + $3)) $(($2 + $4)) \
+    sleep 0.1 mouseup 1
+}
+
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+
+# Expected pictures: the band below the banner with the install button in each state, and the
+# strip with its close button; the GIF's frames as the banner shows them under the strip.
+for state in normal hover pressed; do
+  convert "$assets/background.png" "$assets/button_$state.png" -geometry +150+255 -composite \
+    -crop 500x60+0+240 +repage -alpha off "$work/band_$state.png"
+done
+convert "$assets/strip_background.png" "$assets/close_normal.png" -geometry +471+3 -composite \
+  -alpha off "$work/strip_expected.png"
+convert "$assets/banner.gif" -coalesce -crop 500x213+0+27 +repage -alpha off "$work/frame_%03d.png"
+
+band_shows() {  # band_shows SHOT STATE: the band below the banner with the button in STATE
+  read -r mx my < <(position "$main_id")
+  crop "$1" 500 60 "$mx" $((my + 240)) "$work/band.png"
+  same "$work/band.png" "$work/band_$2.png"
+}
+banner_shows_a_frame() {  # the banner below the strip equals one of the GIF's frames
+  read -r mx my < <(position "$main_id")
+  crop "$1" 500 213 "$mx" $((my + 27)) "$work/banner.png"
+  local frame
+  for frame in "$work"/frame_*.png; do
+    same "$work/banner.png" "$frame" && return 0
+  done
+  return 1
+}
+# The strip shows its skin and close button as drawn, and the version text in the label's
+# rectangle (7,6 256x16) and nowhere else.
+strip_shows_label() {
+  read -r sx sy < <(position "$strip_id")
+  crop "$1" 500 27 "$sx" "$sy" "$work/strip.png"
+  # The close button's alpha edges may be rounded differently from ImageMagick's.
+  compare -fuzz 2% "$work/strip.png" "$work/strip_expected.png" -compose src -highlight-color white \
+    -lowlight-color black "$work/strip_diff.png" 2>/dev/null || true
+  local inside outside
+  inside=$(convert "$work/strip_diff.png" -crop 256x16+7+6 +repage -format '%[fx:int(mean*w*h)]' info:)
+  outside=$(convert "$work/strip_diff.png" -fill black -draw 'rectangle 7,6 262,21' \
+    -format '%[fx:int(mean*w*h)]' info:)
+  [[ $inside -gt 40 && $outside == 0 ]]
+}
+
+# --- first run: start, the animation, Esc, the main window alone, a close from outside -------
+start
+shot start
+left=$(((screen_w - 500) / 2)) top=$(((screen_h - 300) / 2))
+check "main window centred at $left,$top" at "$main_id" "$left" "$top"
+check "strip on the main window's top-left corner" at "$strip_id" "$left" "$top"
+check "strip is the active window" [ "$(xdotool getwindowfocus)" == "$strip_id" ]
+check "background and install button below the banner" band_shows "$artifacts/start.png" normal
+check "version label drawn on the strip" strip_shows_label "$artifacts/start.png"
+banner_frame() {  # a screenshot can catch the banner between two frames: take another
+  shot banner
+  banner_shows_a_frame "$artifacts/banner.png"
+}
+check "banner shows a frame of its animation" retry 5 banner_frame
+
+# Two screenshots some frames apart differ in the banner and nowhere else.
+banner_moves() {
+  shot anim_a
+  sleep 0.4
+  shot anim_b
+  read -r mx my < <(position "$main_id")
+  local name
+  for name in anim_a anim_b; do
+    crop "$artifacts/$name.png" 500 213 "$mx" $((my + 27)) "$work/${name}_banner.png"
+    convert "$artifacts/$name.png" -fill black -draw "rectangle $mx,$((my + 27)) $((mx + 499)),$((my + 239))" \
+      "$work/${name}_rest.png"
+  done
+  ! same "$work/anim_a_banner.png" "$work/anim_b_banner.png" &&
+    same "$work/anim_a_rest.png" "$work/anim_b_rest.png"
+}
+check "banner animates, nothing else changes" retry 5 banner_moves
+
+xdotool key Escape
+check "Esc in the strip closes the strip" wait_for strip_gone
+check "the main window stays" [ -n "$main_id" ]
+shot after_escape
+read -r mx my < <(position "$main_id")
+drag $((mx + 40)) $((my + 270)) 30 20
+check "main window still drags by its background" wait_for at "$main_id" $((mx + 30)) $((my + 20))
+drag $((mx + 30 + 250)) $((my + 20 + 100)) -30 -20
+check "main window still drags by its banner" wait_for at "$main_id" "$mx" "$my"
+xdotool key alt+F4
+check "closing the main window ends the program with exit code 0" ends_with 0
+
+# --- second run: drags, the install button, the close button --------------------------------
+start
+read -r mx my < <(position "$main_id")
+drag $((mx + 20)) $((my + 280)) 40 30
+check "drag by the background moves the main window" wait_for at "$main_id" $((mx + 40)) $((my + 30))
+check "the strip follows, corner on corner" wait_for at "$strip_id" $((mx + 40)) $((my + 30))
+shot dragged_background
+read -r mx my < <(position "$main_id")
+drag $((mx + 250)) $((my + 150)) -70 -50
+check "drag by the banner moves the main window" wait_for at "$main_id" $((mx - 70)) $((my - 50))
+check "the strip follows the banner drag" wait_for at "$strip_id" $((mx - 70)) $((my - 50))
+shot dragged_banner
+
+read -r mx my < <(position "$main_id")
+bx=$((mx + 250)) by=$((my + 270))
+xdotool mousemove "$bx" "$by"
+sleep 0.3
+shot button_hover
+check "install button shows its hover picture" band_shows "$artifacts/button_hover.png" hover
+xdotool mousedown 1
+sleep 0.3
+shot button_pressed
+check "install button shows its pressed picture" band_shows "$artifacts/button_pressed.png" pressed
+xdotool mousemove $((bx + 60)) $((by + 40))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+check "a press on the install button does not drag" at "$main_id" "$mx" "$my"
+check "nor does the strip move" at "$strip_id" "$mx" "$my"
+xdotool mousemove 0 0
+sleep 0.3
+shot button_normal
+check "install button back to normal" band_shows "$artifacts/button_normal.png" normal
+
+read -r sx sy < <(position "$strip_id")
+xdotool mousemove $((sx + 484)) $((sy + 13)) sleep 0.2 click 1
+check "the strip's close button ends the program with exit code 0" ends_with 0
+
+if ((failures)); then
+  echo "gui_test: $failures check(s) failed; screenshots in $artifacts" >&2
+  exit 1
+fi
+echo "gui_test: all checks passed; screenshots in $artifacts"
