@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
                                    [&s, body = body](benchmark::State& st) { body(st, s); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime()
-          ->MinTime(0.5);
+          ->MinTime(1.0);
     }
   }
 
