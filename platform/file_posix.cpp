@@ -104,9 +104,19 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes) {
   // One look before writing: a read-only file is not overwritten and a folder never replaced.
   // Should a folder appear meanwhile, rename() refuses to put a file in its place.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 &&
-      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))) {
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))) {
     return false;
+  }
+  if (!exists && errno == ENOENT) {
+    // Nothing to keep: write in place, and take the file away again if the write fails.
+    Fd fresh(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fresh.get() >= 0) {
+      const bool ok = WriteAll(fresh.get(), bytes) && fresh.Close();
+      if (!ok) ::unlink(target.c_str());
+      return ok;
+    }
+    if (errno != EEXIST) return false;  // a file appeared meanwhile: replace it as below
   }
   static std::atomic<unsigned> counter{0};
   const std::string temp =
