@@ -1,7 +1,70 @@
+// The install: one click writes the product below the install folder, puts a shortcut to it on
+// the desktop, starts it and ends the installer.
+
+#include <windows.h>
+
+#include <string>
+
+#include "installer/embedded_pack.h"
 #include "installer/handlers.h"
+#include "installer/install_folder.h"
+#include "installer/layouts.h"
+#include "installer/shortcut.h"
+#include "pack/resource_pack.h"
+#include "platform/codepage.h"
+#include "platform/shell.h"
+#include "platform/window.h"
 
 namespace installer {
+namespace {
 
-void OnInstallButtonClicked() {}
+constexpr char kInstallFolder[] = "D:\\Quenlo";
+constexpr char kInstalledProgram[] = "D:\\Quenlo\\Quenlo.exe";
+constexpr char kShortcutName[] = "Quenlo";
+constexpr std::int32_t kFinalWaitMs = 2000;
+// An install that did not complete must not end like one that did.
+constexpr int kExitInstallFailed = 1;
+
+std::wstring Widen(const Text& text) {
+  const std::int32_t units =
+      platform::MultiByteToWideChar(platform::kChineseCodePage, text.c_str(), nullptr, 0);
+  if (units <= 1) return {};
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  platform::MultiByteToWideChar(platform::kChineseCodePage, text.c_str(), wide.data(), units);
+  wide.pop_back();
+  return std::wstring(wide.begin(), wide.end());
+}
+
+// Says where the install failed and ends the run once the message is dismissed. The box is
+// modal to every window of the installer, so nothing (the close button included) can end the
+// run with success behind it.
+[[noreturn]] void FailInstall(const Text& folder) {
+  const std::wstring text = L"安装失败：无法写入 " + Widen(folder);
+  MessageBoxW(nullptr, text.c_str(), L"Quenlo 安装程序", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  platform::ExitProgram(kExitInstallFailed);
+}
+
+}  // namespace
+
+void OnInstallButtonClicked() {
+  // The pack lives for the rest of the run: the sequence ends the process before it would be
+  // destroyed.
+  auto* pack = new pack::ResourcePack();
+
+  // Disabled before any event can run, so a second click never starts a second install.
+  platform::WriteUnitProperty(InstallerWindow, kInstallButton, platform::kPropertyDisabled, 1);
+
+  pack->LoadFromBytes(EmbeddedPack());
+  const bool folderMade = EnsureFolderExists(kInstallFolder) != 0;
+  const bool everyEntryWritten = pack->ExtractAll(kInstallFolder);
+  if (!folderMade || !everyEntryWritten) FailInstall(kInstallFolder);
+
+  Text shortcutName = kShortcutName;  // the callee leaves the shortcut's path in it
+  MakeDesktopShortcut(shortcutName, kInstalledProgram);
+  platform::ShellRun(platform::kShellOpen, kInstalledProgram);
+
+  platform::DelayWithEvents(kFinalWaitMs);
+  platform::ExitProgram(platform::kExitSuccess);
+}
 
 }  // namespace installer

@@ -3,24 +3,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
-
 #include "platform/events.h"
 #include "platform/shell.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
 
 using MakeSureDirectoryPathExistsFn = BOOL(WINAPI*)(PCSTR);
-
-// The run time's error box for a system function that cannot be resolved; ends the process.
-[[noreturn]] void MissingSystemFunction(const wchar_t* library, const wchar_t* function) {
-  wchar_t text[256];
-  std::swprintf(text, sizeof text / sizeof text[0],
-                L"运行时出错!\n无法找到指定DLL库文件“%ls”中的输出命令“%ls”", library, function);
-  MessageBoxW(nullptr, text, L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  ExitProcess(static_cast<UINT>(-1));
-}
 
 // Resolved on first use; only the system folder is searched, so a dbghelp.dll planted beside
 // the program is never loaded.
@@ -29,7 +19,10 @@ MakeSureDirectoryPathExistsFn ResolveMakeSureDirectoryPathExists() {
     HMODULE library = LoadLibraryExA("dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     FARPROC found =
         library != nullptr ? GetProcAddress(library, "MakeSureDirectoryPathExists") : nullptr;
-    if (found == nullptr) MissingSystemFunction(L"dbghelp.dll", L"MakeSureDirectoryPathExists");
+    if (found == nullptr) {
+      FatalError(FatalCode::SystemFunction,
+                 L"无法找到指定DLL库文件“dbghelp.dll”中的输出命令“MakeSureDirectoryPathExists”");
+    }
     return reinterpret_cast<MakeSureDirectoryPathExistsFn>(reinterpret_cast<void*>(found));
   }();
   return function;

@@ -18,9 +18,10 @@ inline constexpr int kExitFatalError = -1;
 
 // Codes that the fatal error shows with its message.
 enum class FatalCode : int {
-  LayoutData = 1,     // the layouts' resources cannot be read
-  StartWindow = 2,    // the start window cannot be loaded
-  UnitNotLoaded = 3,  // a window or control named to the layer is not loaded
+  LayoutData = 1,      // the layouts' resources cannot be read
+  StartWindow = 2,     // the start window cannot be loaded
+  UnitNotLoaded = 3,   // a window or control named to the layer is not loaded
+  SystemFunction = 4,  // a function of a system library cannot be found
 };
 
 // Shows the run-time error box (caption "错误") with the code and message, then ends the process
@@ -49,9 +50,8 @@ struct WindowProperties {
   bool minButton = true;
   bool maxButton = false;
   bool controlBox = true;
-  bool movable = true;
+  bool movable = true;  // off: presses never drag the window
   bool alwaysOnTop = false;
-  int shape = 0;                         // rectangular
   PictureId icon = 0;                    // 0: the executable's icon group DEFAULT_ICON
   const wchar_t* windowClassName = L"";  // empty: the window layer's own class
 };
