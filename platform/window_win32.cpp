@@ -31,6 +31,8 @@ constexpr UINT kRaiseOwnedWindows = WM_APP + 1;
 
 struct LayoutPictures {
   std::map<PictureId, Picture> stills;
+  // Composing frames keeps state, so one picture box at a time plays an animation (the window
+  // that shows it stops its player before it goes, and a layout is loaded once at a time).
   std::map<PictureId, std::shared_ptr<GifAnimation>> animations;
 };
 
@@ -183,11 +185,12 @@ class PictureBoxControl final : public Control {
         settings_(std::get<PictureBox>(layout.settings)),
         shownRect_(Rect()),
         shown_(Visible()) {
-    if (settings_.animate) animation_ = LayoutAnimation(settings_.picture);
-    if (animation_ && animation_->FrameCount() > 1) {
+    animation_ = LayoutAnimation(settings_.picture);
+    if (animation_) {
       animation_->Reset(frame_, ColourRef(settings_.backColour));
       animation_->ComposeFrame(0, frame_);
-      player_ = std::thread([this] { Play(); });
+      if (settings_.animate && animation_->FrameCount() > 1)
+        player_ = std::thread([this] { Play(); });
     }
   }
   ~PictureBoxControl() override { Stop(); }
@@ -400,9 +403,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return loaded->Handle(window, message, wParam, lParam);
 }
 
-void EnsureWindowClass() {
-  static bool registered = false;
-  if (registered) return;
+// One class per name, all with this layer's window procedure.
+bool EnsureWindowClass(const wchar_t* name) {
+  static std::vector<std::wstring> registered;
+  if (std::find(registered.begin(), registered.end(), name) != registered.end()) return true;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = WindowProcedure;
@@ -412,8 +416,10 @@ void EnsureWindowClass() {
                                                       IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                       GetSystemMetrics(SM_CYSMICON), 0));
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = kWindowClass;
-  registered = RegisterClassExW(&windowClass) != 0;
+  windowClass.lpszClassName = name;
+  if (!RegisterClassExW(&windowClass)) return false;
+  registered.emplace_back(name);
+  return true;
 }
 
 bool LoadedWindow::Create(HWND owner) {
@@ -439,9 +445,9 @@ bool LoadedWindow::Create(HWND owner) {
     left = (GetSystemMetrics(SM_CXSCREEN) - layout_.width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - layout_.height) / 2;
   }
-  EnsureWindowClass();
   const wchar_t* className =
       *properties.windowClassName ? properties.windowClassName : kWindowClass;
+  if (!EnsureWindowClass(className)) return false;
   window_ = CreateWindowExW(exStyle, className, properties.caption, style, left, top, layout_.width,
                             layout_.height, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) return false;
@@ -573,7 +579,7 @@ void LoadedWindow::OnLeftButtonDown(WPARAM keys, POINT point) {
   Control* control = ControlUnder(point);
   const auto x = static_cast<std::int32_t>(point.x), y = static_cast<std::int32_t>(point.y);
   const auto mouseKeys = static_cast<std::int32_t>(keys);
-  const bool drags = layout_.properties.dragAnywhere;
+  const bool drags = layout_.properties.dragAnywhere && layout_.properties.movable;
   if (drags && (!control || control->PassesPresses())) {
     POINT screen = point;
     ClientToScreen(window_, &screen);
