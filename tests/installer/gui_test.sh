@@ -198,6 +198,10 @@ drag $((mx + 250)) $((my + 150)) -70 -50
 check "drag by the banner moves the main window" wait_for at "$main_id" $((mx - 70)) $((my - 50))
 check "the strip follows the banner drag" wait_for at "$strip_id" $((mx - 70)) $((my - 50))
 shot dragged_banner
+check "the dragged main window has the keyboard focus" [ "$(xdotool getwindowfocus)" == "$main_id" ]
+xdotool key Escape
+sleep 0.5
+check "Esc in the main window closes nothing" both_windows
 
 read -r mx my < <(position "$main_id")
 bx=$((mx + 250)) by=$((my + 270))
