@@ -51,7 +51,8 @@ echo "clicked the install button at $x,$y"
 # The installer ends by itself; a failure message waits for a person, who dismisses it.
 failure=
 ended() { ! installer_running; }
-until ended; do
+for ((tenths = 0; tenths < 3000; tenths++)); do
+  ended && break
   if [[ -z $failure && -n $(failure_message_window) ]]; then
     failure=$shots/failure-message.png
     import -window root "$failure"
@@ -60,7 +61,7 @@ until ended; do
   sleep 0.1
 done
 _quenlo_until 5 quenlo_started || true
-installer_wait 5
+installer_wait 5 || { echo "the installer did not end within 5 minutes" >&2; exit 1; }
 import -window root "$shots/after.png"
 
 echo "installer exit code: $installer_exit"

@@ -90,16 +90,21 @@ check "an older Quenlo.exe is replaced" same_file "$payload/Quenlo.exe" "$instal
 check "an older font is replaced" same_file "$payload/TTF/DejaVuSans.ttf" "$install_dir/TTF/DejaVuSans.ttf"
 
 # --- the close button during the final wait --------------------------------------------------
+# The shortcut is made right before the program is started and the wait begins, and no event is
+# handled in between: a close click from then on is handled by the wait.
 fresh
 installer_start "$exe"
 click_at "$(install_button_x)" "$(install_button_y)"
-check "the program starts before the final wait" _quenlo_until 20 quenlo_started
+shortcut_made() { [[ -f $shortcut ]]; }
+check "the shortcut is made before the final wait" _quenlo_until 30 shortcut_made
+sleep 0.2
 if installer_running; then
   click_at "$(close_button_x)" "$(close_button_y)"
   # The wait has most of its 2000 ms to go; the close button must not sit them out.
   check "the close button ends the installer at once with exit code 0" ends_with 0 1
+  check "the started program keeps running" _quenlo_until 10 quenlo_started
   sleep 0.5
-  check "the started program keeps running" quenlo_started
+  check "and is still running a while later" quenlo_started
   shot closed_during_wait
 else
   fail "the installer had ended before its final wait could be interrupted"
