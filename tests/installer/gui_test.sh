@@ -118,6 +118,11 @@ band_shows() {  # band_shows SHOT STATE: the band below the banner with the butt
   crop "$1" 500 60 "$mx" $((my + 240)) "$work/band.png"
   same "$work/band.png" "$work/band_$2.png"
 }
+shows_band() {  # shows_band NAME STATE: a new screenshot NAME shows the button in STATE
+  shot "$1"
+  band_shows "$artifacts/$1.png" "$2"
+}
+focused() { [[ $(xdotool getwindowfocus) == "$1" ]]; }
 banner_shows_a_frame() {  # the banner below the strip equals one of the GIF's frames
   read -r mx my < <(position "$main_id")
   crop "$1" 500 213 "$mx" $((my + 27)) "$work/banner.png"
@@ -144,13 +149,16 @@ strip_shows_label() {
 
 # --- first run: start, the animation, Esc, the main window alone, a close from outside -------
 start
-shot start
 left=$(((screen_w - 500) / 2)) top=$(((screen_h - 300) / 2))
 check "main window centred at $left,$top" at "$main_id" "$left" "$top"
 check "strip on the main window's top-left corner" at "$strip_id" "$left" "$top"
-check "strip is the active window" [ "$(xdotool getwindowfocus)" == "$strip_id" ]
-check "background and install button below the banner" band_shows "$artifacts/start.png" normal
-check "version label drawn on the strip" strip_shows_label "$artifacts/start.png"
+check "strip is the active window" wait_for focused "$strip_id"
+check "background and install button below the banner" wait_for shows_band start normal
+shows_label() {
+  shot start
+  strip_shows_label "$artifacts/start.png"
+}
+check "version label drawn on the strip" wait_for shows_label
 banner_frame() {  # a screenshot can catch the banner between two frames: take another
   shot banner
   banner_shows_a_frame "$artifacts/banner.png"
@@ -198,7 +206,7 @@ drag $((mx + 250)) $((my + 150)) -70 -50
 check "drag by the banner moves the main window" wait_for at "$main_id" $((mx - 70)) $((my - 50))
 check "the strip follows the banner drag" wait_for at "$strip_id" $((mx - 70)) $((my - 50))
 shot dragged_banner
-check "the dragged main window has the keyboard focus" [ "$(xdotool getwindowfocus)" == "$main_id" ]
+check "the dragged main window has the keyboard focus" wait_for focused "$main_id"
 xdotool key Escape
 sleep 0.5
 check "Esc in the main window closes nothing" both_windows
@@ -206,13 +214,9 @@ check "Esc in the main window closes nothing" both_windows
 read -r mx my < <(position "$main_id")
 bx=$((mx + 250)) by=$((my + 270))
 xdotool mousemove "$bx" "$by"
-sleep 0.3
-shot button_hover
-check "install button shows its hover picture" band_shows "$artifacts/button_hover.png" hover
+check "install button shows its hover picture" wait_for shows_band button_hover hover
 xdotool mousedown 1
-sleep 0.3
-shot button_pressed
-check "install button shows its pressed picture" band_shows "$artifacts/button_pressed.png" pressed
+check "install button shows its pressed picture" wait_for shows_band button_pressed pressed
 xdotool mousemove $((bx + 60)) $((by + 40))
 sleep 0.3
 xdotool mouseup 1
@@ -220,9 +224,7 @@ sleep 0.3
 check "a press on the install button does not drag" at "$main_id" "$mx" "$my"
 check "nor does the strip move" at "$strip_id" "$mx" "$my"
 xdotool mousemove 0 0
-sleep 0.3
-shot button_normal
-check "install button back to normal" band_shows "$artifacts/button_normal.png" normal
+check "install button back to normal" wait_for shows_band button_normal normal
 
 read -r sx sy < <(position "$strip_id")
 xdotool mousemove $((sx + 484)) $((sy + 13)) sleep 0.2 click 1
