@@ -11,7 +11,8 @@ extern "C" const std::uint8_t quenlo_pack_end[] asm("quenlo_pack_end");
 asm(".section .rdata,\"dr\"\n"
     ".balign 16\n"
     "quenlo_pack_begin:\n"
-    ".incbin \"" QUENLO_PACK_IMAGE_FILE "\"\n"
+    ".incbin \"" QUENLO_PACK_IMAGE_FILE
+    "\"\n"
     "quenlo_pack_end:\n"
     ".text\n");
 

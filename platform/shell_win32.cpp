@@ -1,7 +1,10 @@
 // Win32 backend of the shell services.
 
+// windows.h first: shellapi.h needs it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include "platform/events.h"
 #include "platform/shell.h"
@@ -30,12 +33,18 @@ MakeSureDirectoryPathExistsFn ResolveMakeSureDirectoryPathExists() {
 
 const char* ShellVerb(std::int32_t mode) {
   switch (mode) {
-    case 1: return "edit";
-    case 2: return "explore";
-    case 3: return "find";
-    case 4: return "open";
-    case 5: return "print";
-    default: return nullptr;
+    case 1:
+      return "edit";
+    case 2:
+      return "explore";
+    case 3:
+      return "find";
+    case 4:
+      return "open";
+    case 5:
+      return "print";
+    default:
+      return nullptr;
   }
 }
 

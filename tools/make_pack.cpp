@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
     return a.name == b.name && a.size == b.size && a.data == b.data;
   };
   if (!std::equal(written.begin(), written.end(), read.begin(), read.end(), same)) {
-    std::fprintf(stderr, "make_pack: a name under %s does not read back; names must end in an "
-                         "ASCII character\n", folderArg.c_str());
+    std::fprintf(stderr,
+                 "make_pack: a name under %s does not read back; names must end in an "
+                 "ASCII character\n",
+                 folderArg.c_str());
     return 1;
   }
   return 0;

@@ -1,7 +1,6 @@
 #include "installer/embedded_pack.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <vector>

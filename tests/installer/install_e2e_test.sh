@@ -135,6 +135,24 @@ check "no drive D: the installer ends with exit code 1 once it is dismissed" end
 check "no drive D: still nothing started" not_started
 ln -sfn "$drive_target" "$drive_link"
 
+# --- a file that cannot be written ---------------------------------------------------------
+# A folder where a font should go: that entry cannot be written, the others can.
+fresh
+mkdir -p "$install_dir/TTF/DejaVuSans.ttf"
+installer_start "$exe"
+click_at "$(install_button_x)" "$(install_button_y)"
+message=
+check "unwritable file: the failure message appears" _quenlo_until 30 found_message
+shot failure_message_file
+check "unwritable file: nothing is started" not_started
+check "unwritable file: no shortcut is made" test ! -e "$shortcut"
+if [[ -n $message ]]; then
+  xdotool windowfocus "$message" 2>/dev/null || true
+  xdotool key Return
+fi
+check "unwritable file: the installer ends with exit code 1" ends_with 1 20
+fresh
+
 if ((failures)); then
   echo "install_e2e: $failures check(s) failed; screenshots in $artifacts" >&2
   exit 1

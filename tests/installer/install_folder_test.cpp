@@ -36,7 +36,9 @@ TEST(EnsureFolderExists, CreatesTheFolderWithItsMissingParents) {
     EXPECT_NE(installer::EnsureFolderExists(path), 0) << "again: " << path;
   }
   // A Chinese folder name, as written in code page 936.
-  const Text chinese = scratch / "\xCD\xBC\xB1\xEA\xBF\xE2" "A";
+  const Text chinese = scratch /
+                       "\xCD\xBC\xB1\xEA\xBF\xE2"
+                       "A";
   EXPECT_NE(installer::EnsureFolderExists(chinese), 0);
   EXPECT_TRUE(platform::PathIsDirectory(chinese));
 }

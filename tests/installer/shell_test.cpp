@@ -1,7 +1,6 @@
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include "platform/events.h"

@@ -77,11 +77,19 @@ TEST(PackImage, SampleProductHasTheProductsShape) {
       {"TTF\\DejaVuSans.ttf", u"TTF\\DejaVuSans.ttf"},
       {"TTF\\DejaVuSansMono.ttf", u"TTF\\DejaVuSansMono.ttf"},
       {"TTF\\DejaVuSerif.ttf", u"TTF\\DejaVuSerif.ttf"},
-      {"TTF\\\xB1\xEA\xCC\xE2\xB4\xD6\xCC\xE5" "B.ttf", u"TTF\\标题粗体B.ttf"},
+      {"TTF\\\xB1\xEA\xCC\xE2\xB4\xD6\xCC\xE5"
+       "B.ttf",
+       u"TTF\\标题粗体B.ttf"},
       {"Quenlo.exe", u"Quenlo.exe"},
-      {"\xB0\xB4\xC5\xA5\xB6\xAF\xBB\xAD" "C.dll", u"按钮动画C.dll"},
-      {"\xBD\xE7\xC3\xE6\xCD\xBC\xC6\xAC" "B.dll", u"界面图片B.dll"},
-      {"\xCD\xBC\xB1\xEA\xBF\xE2" "A.dll", u"图标库A.dll"},
+      {"\xB0\xB4\xC5\xA5\xB6\xAF\xBB\xAD"
+       "C.dll",
+       u"按钮动画C.dll"},
+      {"\xBD\xE7\xC3\xE6\xCD\xBC\xC6\xAC"
+       "B.dll",
+       u"界面图片B.dll"},
+      {"\xCD\xBC\xB1\xEA\xBF\xE2"
+       "A.dll",
+       u"图标库A.dll"},
   };
   ASSERT_EQ(entries.size(), std::size(expected));
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -96,9 +104,8 @@ TEST(PackImage, SampleProductHasTheProductsShape) {
   }
 
   const auto startsWith = [](const ByteArray& data, std::initializer_list<int> magic) {
-    return data.size() >= magic.size() &&
-           std::equal(magic.begin(), magic.end(), data.begin(),
-                      [](int m, std::uint8_t b) { return m == b; });
+    return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin(),
+                                                     [](int m, std::uint8_t b) { return m == b; });
   };
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_TRUE(startsWith(entries[i].data, {0x00, 0x01, 0x00, 0x00})) << "font " << i + 1;
