@@ -13,10 +13,15 @@ if [[ ! -f $quenlo_locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
   [[ -f $quenlo_locale_dir/zh_CN.UTF-8/LC_CTYPE ]] || { echo "wine-prefix: localedef zh_CN failed" >&2; exit 1; }
 fi
 
-[[ -f $quenlo_wine_ready ]] && exit 0
-rm -rf "$WINEPREFIX"  # what an interrupted run left
+# Raise the number when the steps below change, so existing prefixes are made again.
+version="quenlo-wine-prefix 1"
+[[ -f $quenlo_wine_ready && $(cat "$quenlo_wine_ready") == "$version" ]] && exit 0
+rm -rf "$WINEPREFIX"  # an older one, or what an interrupted run left
 echo "wine-prefix: creating $WINEPREFIX" >&2
-wineboot -i </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1 || true
+# The registry reaches the disk when the server ends.
+timeout 60 wineserver -w || wineserver -k || true
+[[ -f $WINEPREFIX/system.reg ]] || { echo "wine-prefix: wineboot made no prefix" >&2; exit 1; }
 
 # Wine links these to folders in $HOME; real folders keep shortcuts and files inside the prefix.
 for dir in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
@@ -34,6 +39,5 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 mkdir -p "$QUENLO_WINE_ROOT/drive_d"
 ln -sfn "$QUENLO_WINE_ROOT/drive_d" "$WINEPREFIX/dosdevices/d:"
 
-# The registry reaches the disk when the server ends.
 timeout 60 wineserver -w || wineserver -k || true
-touch "$quenlo_wine_ready"
+echo "$version" >"$quenlo_wine_ready"
