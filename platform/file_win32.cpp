@@ -107,7 +107,20 @@ bool WriteFileBytes(const Text& path, ByteView bytes) {
 bool ReplaceFileBytes(const Text& path, ByteView bytes) {
   if (path.empty() || path.back() == '\\' || path.back() == '/') return false;
   const DWORD attributes = Attributes(path);
+  const DWORD error = GetLastError();
   if (IsFolder(attributes) || IsReadOnlyFile(attributes)) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES && error == ERROR_FILE_NOT_FOUND) {
+    // Nothing to keep: write in place, and take the file away again if the write fails.
+    FileHandle fresh(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (fresh.valid()) {
+      bool ok = WriteAll(fresh.get(), bytes);
+      ok = fresh.Close() && ok;
+      if (!ok) DeleteFileA(path.c_str());
+      return ok;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;  // else one appeared: replace it
+  }
   static std::atomic<unsigned> counter{0};
   const Text temp = path + ".~" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(counter++) + ".tmp";
