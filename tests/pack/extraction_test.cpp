@@ -153,7 +153,7 @@ TEST(PackWriteFile, MakesMissingFoldersOnlyWhenTheParentIsMissing) {
 TEST(PackWriteFile, TwoByteCharacterEndingIn5CIsNoFolderBoundary) {
   ScratchFolder folder;
   ResourcePack pack;
-  // 0x81 0x5C is one character (丂); with a real boundary the write would need folder "x\x81".
+  // 0x81 0x5C is one two-byte character; with a real boundary the write would need folder "x\x81".
   const pack::Text path = folder / "x\x81\x5C" "a.txt";
   EXPECT_TRUE(pack.WriteFileMakingFolders(path, Bytes("a")));
   EXPECT_EQ(platform::ReadFileBytes(path), Bytes("a"));
