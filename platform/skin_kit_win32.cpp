@@ -63,16 +63,16 @@ class LabelExControl final : public Control {
   std::wstring text_;
 };
 
-class ButtonExControl final : public Control {
+class ButtonExControl final : public PushControl {
  public:
   ButtonExControl(const ControlLayout& layout, ControlIndex index, ControlHost& host)
-      : Control(layout, index, host), settings_(std::get<ButtonEx>(layout.settings)) {}
+      : PushControl(layout, index, host), settings_(std::get<ButtonEx>(layout.settings)) {}
 
   void Paint(HDC, PixelSurface surface) override {
     PictureId id = settings_.normal;
-    if (Enabled() && pressed_ && over_) {
+    if (Enabled() && Pressed() && Over()) {
       id = settings_.pressed;
-    } else if (Enabled() && (over_ || pressed_)) {
+    } else if (Enabled() && (Over() || Pressed())) {
       id = settings_.hover;
     }
     if (const Picture* picture = LayoutPicture(id)) {
@@ -84,33 +84,9 @@ class ButtonExControl final : public Control {
 
   bool Drawn() const override { return true; }
   bool TakesInput() const override { return Enabled(); }
-  void OnPointerEnter() override { SetState(pressed_, true); }
-  void OnPointerLeave() override { SetState(pressed_, false); }
-  bool OnPress() override {
-    SetState(true, true);
-    return true;
-  }
-  void OnRelease(bool inside) override {
-    SetState(false, inside);
-    if (inside && Enabled()) Host().RaiseControlEvent(*this, kEventClicked);
-  }
-  void SetEnabled(bool enabled) override {
-    Control::SetEnabled(enabled);
-    pressed_ = over_ = false;
-    Invalidate();
-  }
 
  private:
-  void SetState(bool pressed, bool over) {
-    if (pressed == pressed_ && over == over_) return;
-    pressed_ = pressed;
-    over_ = over;
-    Invalidate();
-  }
-
   const ButtonEx& settings_;
-  bool pressed_ = false;
-  bool over_ = false;
 };
 
 class WindowExControl final : public Control {

@@ -264,18 +264,18 @@ class PictureBoxControl final : public Control {
   std::thread player_;
 };
 
-class PictureButtonControl final : public Control {
+class PictureButtonControl final : public PushControl {
  public:
   PictureButtonControl(const ControlLayout& layout, ControlIndex index, ControlHost& host)
-      : Control(layout, index, host), settings_(std::get<PictureButton>(layout.settings)) {}
+      : PushControl(layout, index, host), settings_(std::get<PictureButton>(layout.settings)) {}
 
   void Paint(HDC, PixelSurface surface) override {
     PictureId id = settings_.normal;
     if (!Enabled()) {
       id = settings_.disabled;
-    } else if (pressed_ && over_) {
+    } else if (Pressed() && Over()) {
       id = settings_.pressed;
-    } else if (over_ && !pressed_) {
+    } else if (Over() && !Pressed()) {
       id = settings_.hover;
     }
     if (const Picture* picture = LayoutPicture(id)) {
@@ -285,33 +285,8 @@ class PictureButtonControl final : public Control {
     }
   }
 
-  void OnPointerEnter() override { SetState(pressed_, true); }
-  void OnPointerLeave() override { SetState(pressed_, false); }
-  bool OnPress() override {
-    SetState(true, true);
-    return true;
-  }
-  void OnRelease(bool inside) override {
-    SetState(false, inside);
-    if (inside && Enabled()) Host().RaiseControlEvent(*this, kEventClicked);
-  }
-  void SetEnabled(bool enabled) override {
-    Control::SetEnabled(enabled);
-    pressed_ = over_ = false;
-    Invalidate();
-  }
-
  private:
-  void SetState(bool pressed, bool over) {
-    if (pressed == pressed_ && over == over_) return;
-    pressed_ = pressed;
-    over_ = over;
-    Invalidate();
-  }
-
   const PictureButton& settings_;
-  bool pressed_ = false;
-  bool over_ = false;
 };
 
 std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex index,

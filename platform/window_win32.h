@@ -87,4 +87,42 @@ class Control {
   bool enabled_;
 };
 
+// A control that works like a push button: it shows whether the pointer is over it and the button
+// held, and raises its clicked event when the button is released inside it while it is enabled.
+class PushControl : public Control {
+ public:
+  using Control::Control;
+
+  void OnPointerEnter() override { SetState(pressed_, true); }
+  void OnPointerLeave() override { SetState(pressed_, false); }
+  bool OnPress() override {
+    SetState(true, true);
+    return true;
+  }
+  void OnRelease(bool inside) override {
+    SetState(false, inside);
+    if (inside && Enabled()) Host().RaiseControlEvent(*this, kEventClicked);
+  }
+  void SetEnabled(bool enabled) override {
+    Control::SetEnabled(enabled);
+    pressed_ = over_ = false;
+    Invalidate();
+  }
+
+ protected:
+  bool Pressed() const { return pressed_; }
+  bool Over() const { return over_; }
+
+ private:
+  void SetState(bool pressed, bool over) {
+    if (pressed == pressed_ && over == over_) return;
+    pressed_ = pressed;
+    over_ = over;
+    Invalidate();
+  }
+
+  bool pressed_ = false;
+  bool over_ = false;
+};
+
 }  // namespace platform

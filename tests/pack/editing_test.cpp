@@ -16,14 +16,9 @@ using platform::ByteArray;
 using platform::Text;
 using testing_support::AsciiName;
 using testing_support::Bytes;
+using testing_support::Entries;
 using testing_support::EventCounter;
 using testing_support::ImageBuilder;
-
-std::vector<PackEntry> Entries(ResourcePack& pack) {
-  std::vector<PackEntry> out;
-  pack.GetEntries(out);
-  return out;
-}
 
 // The names in index order.
 std::vector<Text> Names(ResourcePack& pack) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "image_builder.h"
 #include "pack/resource_pack.h"
 #include "platform/file.h"
 #include "test_support.h"
@@ -20,6 +21,7 @@ using pack::ResourcePack;
 using platform::ByteArray;
 using platform::Text;
 using testing_support::Bytes;
+using testing_support::Entries;
 using testing_support::EventCounter;
 using testing_support::ScratchFolder;
 
@@ -39,12 +41,6 @@ std::vector<Text> ImportedNames(ResourcePack& pack) {
   std::vector<Text> names;
   for (std::int32_t i = 2; i <= pack.Count(); ++i) names.push_back(pack.GetNameByIndex(i));
   return names;
-}
-
-std::vector<PackEntry> Entries(ResourcePack& pack) {
-  std::vector<PackEntry> out;
-  pack.GetEntries(out);
-  return out;
 }
 
 // a.txt, TTF\x.ttf, TTF\sub\y.ttf.

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "pack/resource_pack.h"
 #include "platform/bytes.h"
 #include "platform/types.h"
 
@@ -79,5 +81,12 @@ class ImageBuilder {
   std::optional<std::int32_t> count_;
   std::int32_t dirOffset_ = 36;
 };
+
+// A copy of the pack's entries, for comparing whole lists.
+inline std::vector<pack::PackEntry> Entries(pack::ResourcePack& pack) {
+  std::vector<pack::PackEntry> out;
+  pack.GetEntries(out);
+  return out;
+}
 
 }  // namespace testing_support

@@ -14,15 +14,10 @@ using pack::PackEntry;
 using pack::ResourcePack;
 using testing_support::AsciiName;
 using testing_support::Bytes;
+using testing_support::Entries;
 using testing_support::EventCounter;
 using testing_support::ImageBuilder;
 using testing_support::ScratchFolder;
-
-std::vector<PackEntry> Entries(ResourcePack& pack) {
-  std::vector<PackEntry> out;
-  pack.GetEntries(out);
-  return out;
-}
 
 ResourcePack& ThreeEntries(ResourcePack& pack) {
   pack.LoadFromBytes(ImageBuilder()

@@ -17,15 +17,10 @@ using pack::ResourcePack;
 using platform::ByteArray;
 using testing_support::AsciiName;
 using testing_support::Bytes;
+using testing_support::Entries;
 using testing_support::EventCounter;
 using testing_support::ImageBuilder;
 using testing_support::ScratchFolder;
-
-std::vector<PackEntry> Entries(ResourcePack& pack) {
-  std::vector<PackEntry> out;
-  pack.GetEntries(out);
-  return out;
-}
 
 bool SameEntries(const std::vector<PackEntry>& a, const std::vector<PackEntry>& b) {
   if (a.size() != b.size()) return false;

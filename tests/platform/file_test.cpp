@@ -8,18 +8,9 @@ namespace {
 using platform::FindFilter;
 using platform::Text;
 using testing_support::Bytes;
+using testing_support::SearchFolder;
 using testing_support::ScratchFolder;
 
-std::vector<Text> Search(const Text& folder, FindFilter filter) {
-  std::vector<Text> names;
-  platform::FindState state;
-  const Text pattern = folder + "\\*.*";
-  for (Text name = platform::FindFile(state, &pattern, filter); !name.empty();
-       name = platform::FindFile(state, nullptr, filter)) {
-    names.push_back(name);
-  }
-  return names;
-}
 
 TEST(Files, WriteReadAndReplace) {
   ScratchFolder folder;
@@ -57,14 +48,14 @@ TEST(Files, SearchListsDotsFirstThenNamesInByteOrderAndFilters) {
   ASSERT_TRUE(platform::WriteFileBytes(folder / "A", Bytes("a")));
 #ifdef _WIN32
   // Windows lists in its file system's order, which ignores case.
-  EXPECT_EQ(Search(folder.path(), FindFilter::Folders),
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Folders),
             (std::vector<Text>{".", "..", "sub", "TTF"}));
 #else
-  EXPECT_EQ(Search(folder.path(), FindFilter::Folders),
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Folders),
             (std::vector<Text>{".", "..", "TTF", "sub"}));
 #endif
-  EXPECT_EQ(Search(folder.path(), FindFilter::Files), (std::vector<Text>{"A", "b.txt"}));
-  EXPECT_TRUE(Search(folder / "missing", FindFilter::Files).empty());
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Files), (std::vector<Text>{"A", "b.txt"}));
+  EXPECT_TRUE(SearchFolder(folder / "missing", FindFilter::Files).empty());
 
   platform::FindState open;
   const Text pattern = folder / "*.*";

@@ -18,6 +18,7 @@ namespace {
 using platform::FindFilter;
 using platform::Text;
 using testing_support::Bytes;
+using testing_support::SearchFolder;
 using testing_support::ScratchFolder;
 
 class Handle {
@@ -39,16 +40,6 @@ Handle Open(const Text& path, DWORD access, DWORD share) {
                             FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-std::vector<Text> Search(const Text& folder, FindFilter filter) {
-  std::vector<Text> names;
-  platform::FindState state;
-  const Text pattern = folder + "\\*.*";
-  for (Text name = platform::FindFile(state, &pattern, filter); !name.empty();
-       name = platform::FindFile(state, nullptr, filter)) {
-    names.push_back(name);
-  }
-  return names;
-}
 
 bool IsFolderLink(const Text& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -174,8 +165,8 @@ TEST(FilesWin32, LinksToFoldersPassNeitherFilter) {
   ASSERT_TRUE(platform::WriteFileBytes(folder / "f", Bytes("f")));
   FolderLink link(folder.path(), "link", "real");
   if (!link.made()) GTEST_SKIP() << "this system makes no links to folders";
-  EXPECT_EQ(Search(folder.path(), FindFilter::Folders), (std::vector<Text>{".", "..", "real"}));
-  EXPECT_EQ(Search(folder.path(), FindFilter::Files), (std::vector<Text>{"f"}));
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Folders), (std::vector<Text>{".", "..", "real"}));
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Files), (std::vector<Text>{"f"}));
   EXPECT_TRUE(platform::FileExists(folder / "link"));
 }
 

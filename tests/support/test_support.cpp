@@ -70,6 +70,17 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(root, ignored);
 }
 
+std::vector<Text> SearchFolder(const Text& folder, platform::FindFilter filter) {
+  std::vector<Text> names;
+  platform::FindState state;
+  const Text pattern = folder + "\\*.*";
+  for (Text name = platform::FindFile(state, &pattern, filter); !name.empty();
+       name = platform::FindFile(state, nullptr, filter)) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 void MakeReadOnly(const Text& path) {
   std::filesystem::permissions(SystemPath(path), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/types.h"
 
 namespace testing_support {
@@ -36,6 +37,9 @@ class ScratchFolder {
  private:
   Text path_;
 };
+
+// Every name a folder search over folder\*.* returns for the filter, in the order returned.
+std::vector<Text> SearchFolder(const Text& folder, platform::FindFilter filter);
 
 // Clears the write permission (the read-only attribute on Windows).
 void MakeReadOnly(const Text& path);
