@@ -20,19 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
+source "$here/checks.sh"
 
 # --- pictures ------------------------------------------------------------------------------
-shot() { import -window root "$artifacts/$1.png"; }
 crop() {  # crop IN W H X Y OUT
   convert "$1" -crop "$2x$3+$4+$5" +repage -alpha off "$6"
 }

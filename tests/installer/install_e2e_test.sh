@@ -27,17 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-shot() { import -window root "$artifacts/$1.png"; }
+source "$here/checks.sh"
 fresh() {  # no install folder, no shortcut, no program running
   quenlo_stop
   rm -rf "$install_dir"
