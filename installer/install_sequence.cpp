@@ -22,8 +22,6 @@ constexpr char kInstallFolder[] = "D:\\Quenlo";
 constexpr char kInstalledProgram[] = "D:\\Quenlo\\Quenlo.exe";
 constexpr char kShortcutName[] = "Quenlo";
 constexpr std::int32_t kFinalWaitMs = 2000;
-// An install that did not complete must not end like one that did.
-constexpr int kExitInstallFailed = 1;
 
 std::wstring Widen(const Text& text) {
   const std::int32_t units =
@@ -41,7 +39,7 @@ std::wstring Widen(const Text& text) {
 [[noreturn]] void FailInstall(const Text& folder) {
   const std::wstring text = L"安装失败：无法写入 " + Widen(folder);
   MessageBoxW(nullptr, text.c_str(), L"Quenlo 安装程序", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  platform::ExitProgram(kExitInstallFailed);
+  platform::ExitProgram(platform::kExitInstallFailed);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace platform {
 // The process's exit codes.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFatalError = -1;
+// An install that did not complete must not end like one that did.
+inline constexpr int kExitInstallFailed = 1;
 
 // Codes that the fatal error shows with its message.
 enum class FatalCode : int {
