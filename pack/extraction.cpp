@@ -24,16 +24,20 @@ bool LeavesFolder(const Text& name) {
 
 }  // namespace
 
-bool ResourcePack::ExtractAll(const Text& folder, std::int32_t* currentIndex, Text* currentName) {
+bool ResourcePack::ExtractAll(const Text& folder, std::int32_t* currentIndex, Text* currentName,
+                              Text* firstUnwritten) {
   if (folder.empty() || entries_.empty()) return false;
   bool everyEntryWritten = true;
+  if (firstUnwritten != nullptr) firstUnwritten->clear();
   const std::int32_t n = Count();
   for (std::int32_t i = 1; i <= n; ++i) {
     const PackEntry& entry = entries_[static_cast<std::size_t>(i - 1)];
     if (currentIndex != nullptr) *currentIndex = i;
     const Text name = PackNameToText(entry.name);
     if (currentName != nullptr) *currentName = name;
-    if (LeavesFolder(name) || !WriteFileMakingFolders(folder + "\\" + name, entry.data)) {
+    const Text path = folder + "\\" + name;
+    if (LeavesFolder(name) || !WriteFileMakingFolders(path, entry.data)) {
+      if (everyEntryWritten && firstUnwritten != nullptr) *firstUnwritten = path;
       everyEntryWritten = false;
     }
   }

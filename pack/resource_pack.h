@@ -50,8 +50,10 @@ class ResourcePack {
   virtual ByteArray SaveToBytes();
   virtual bool SaveToFile(const Text& path);
   virtual bool AddFolder(Text& folder, Text* lastName = nullptr);
+  // firstUnwritten, when given, receives the path of the first entry that was passed over or
+  // could not be written, or the empty text when every entry was written.
   virtual bool ExtractAll(const Text& folder, std::int32_t* currentIndex = nullptr,
-                          Text* currentName = nullptr);
+                          Text* currentName = nullptr, Text* firstUnwritten = nullptr);
   virtual bool WriteFileMakingFolders(const Text& path, ByteView bytes);
   virtual bool SetDataByName(const Text& name, ByteView data = {});
   virtual bool SetDataByIndex(std::int32_t index, ByteView data = {});

@@ -46,9 +46,11 @@ TEST(PackExtraction, WritesEveryEntryMakingSubFolders) {
   const pack::Text target = folder / "Quenlo";
   std::int32_t index = 0;
   pack::Text name;
+  pack::Text unwritten = "stale";
   EventCounter events;
-  EXPECT_TRUE(pack.ExtractAll(target, &index, &name));
+  EXPECT_TRUE(pack.ExtractAll(target, &index, &name, &unwritten));
   EXPECT_EQ(events.count(), 0);
+  EXPECT_EQ(unwritten, "");
   EXPECT_EQ(index, 4);
   EXPECT_EQ(name, "Quenlo.exe");
   EXPECT_EQ(platform::ReadFileBytes(target + "\\TTF\\a.ttf"), Bytes("font a"));
@@ -131,12 +133,14 @@ TEST(PackExtraction, ReadOnlyFileStaysAndNoTemporaryIsLeft) {
   ASSERT_TRUE(platform::WriteFileBytes(locked, Bytes("old")));
   testing_support::MakeReadOnly(locked);
   ResourcePack pack;
-  Fill(pack, {{"locked.txt", "new"}, {"next.txt", "n"}});
-  EXPECT_FALSE(pack.ExtractAll(folder.path()));
+  Fill(pack, {{"ok.txt", "o"}, {"locked.txt", "new"}, {"next.txt", "n"}});
+  pack::Text unwritten = "stale";
+  EXPECT_FALSE(pack.ExtractAll(folder.path(), nullptr, nullptr, &unwritten));
+  EXPECT_EQ(unwritten, folder.path() + "\\locked.txt");
   EXPECT_EQ(platform::ReadFileBytes(locked), Bytes("old"));
   EXPECT_EQ(platform::ReadFileBytes(folder / "next.txt"), Bytes("n"));
   EXPECT_EQ(testing_support::ListFolder(folder.path()),
-            (std::vector<std::string>{"locked.txt", "next.txt"}));
+            (std::vector<std::string>{"locked.txt", "next.txt", "ok.txt"}));
 }
 
 TEST(PackWriteFile, MakesMissingFoldersOnlyWhenTheParentIsMissing) {
