@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,28 @@ class MakePack : public ::testing::Test {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
   }
-  // The tool's exit status.
+  // The tool's exit status; what it said goes to said_.
   int Run() {
+    const fs::path log = root_ / "said.txt";
     const std::string command = std::string("'") + QUENLO_MAKE_PACK + "' '" +
-                                (root_ / "in").string() + "' '" + image().string() +
-                                "' 2>/dev/null";
+                                (root_ / "in").string() + "' '" + image().string() + "' 2>'" +
+                                log.string() + "'";
     const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    said_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The line of what it said about a path below the folder, or "".
+  std::string Said(const std::string& relative) const {
+    const std::string head = "make_pack: " + (root_ / "in" / relative).string() + ": ";
+    const std::size_t at = said_.find(head);
+    if (at == std::string::npos) return {};
+    return said_.substr(at, said_.find('\n', at) - at);
   }
   fs::path image() const { return root_ / "out.pack"; }
 
   fs::path root_;
+  std::string said_;
 };
 
 TEST_F(MakePack, PacksAFolderTreeUnderItsRelativeNames) {
@@ -70,16 +82,54 @@ TEST_F(MakePack, PacksAFolderTreeUnderItsRelativeNames) {
   }
 }
 
-// A name ending in a Chinese character would be read back cut short, with every record behind
-// it misplaced; an empty folder would give an installer with nothing to install.
-TEST_F(MakePack, RefusesWhatWouldNotInstall) {
-  Put("a.txt", "a");
-  Put("说明", "no ASCII ending");
-  EXPECT_NE(Run(), 0);
+// What the pack or Windows cannot carry as it is: the folder is refused, every such file or
+// folder is named with the rule it breaks, and no image is written.
+TEST_F(MakePack, RefusesWhatWouldNotInstallNamingFileAndRule) {
+  const struct {
+    const char* put;   // a file, or a folder when it ends in '/'
+    const char* rule;  // part of the message
+  } cases[] = {
+      {"说明", "ends in '明' (U+660E); a name must end in a character up to U+00FF"},
+      {"TTF/一.txt", "has '\\' (U+005C) directly before '一' (U+4E00)"},
+      {"한.txt", "characters that code page 936 lacks"},
+      {"empty.txt", "an empty file"},
+      {"docs/", "an empty folder"},
+      {"a:b.txt", "the character ':'"},
+      {"con.txt", "names a device"},
+      {"trail.", "ends in a dot or a space"},
+      {"read me.txt", "differs from Read Me.TXT only in letter case"},
+  };
+  Put("Read Me.TXT", "fine");
+  for (const auto& c : cases) {
+    const std::string put = c.put;
+    if (put.ends_with('/')) {
+      fs::create_directories(root_ / "in" / put);
+    } else {
+      Put(put, put == "empty.txt" ? "" : "content");
+    }
+  }
+  fs::create_directory_symlink(root_ / "in" / "TTF", root_ / "in" / "link");
+
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(fs::exists(image()));
+  for (const auto& c : cases) {
+    std::string path = c.put;
+    if (path.ends_with('/')) path.pop_back();
+    EXPECT_NE(Said(path).find(c.rule), std::string::npos) << c.put << "\n" << said_;
+  }
+  EXPECT_NE(Said("link").find("a link to a folder"), std::string::npos) << said_;
+  EXPECT_EQ(Said("Read Me.TXT"), "") << said_;
+}
+
+TEST_F(MakePack, RefusesAFolderWithoutFilesNamingIt) {
+  fs::create_directories(root_ / "in" / "sub");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(said_.find((root_ / "in").string() + " holds no files"), std::string::npos) << said_;
 
   fs::remove_all(root_ / "in");
-  fs::create_directories(root_ / "in");
-  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(said_.find((root_ / "in").string() + ": no such folder"), std::string::npos) << said_;
+  EXPECT_FALSE(fs::exists(image()));
 }
 
 }  // namespace
