@@ -1,24 +1,68 @@
 #!/usr/bin/env bash
 # The main job, from a fresh machine: installs what is missing, builds the installer and runs it
-# under Wine (prefix build/wine, drive D: = build/drive_d, code page 936).
-#   bash scripts/run.sh
-# With a display ($DISPLAY set) the installer opens there for you to use. Without one it runs on
-# a virtual display, clicks the install button as a person would, waits for the installer to end
-# and reports the exit code, the installed files, the desktop shortcut and its target, whether
-# Quenlo.exe started, and screenshots from before the click and after. It starts from an empty
-# D:\Quenlo and no shortcut, and leaves nothing running.
-# QUENLO_BUILD_DIR (default build/windows) and QUENLO_WINE_ROOT (default build) move its state.
+# under Wine (prefix build/wine, drive D: = build/drive_d, code page 936). Options: help() below.
+# Without a display it starts from an empty D:\Quenlo and no shortcut, and leaves nothing running.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cd "$repo"
 build_dir=${QUENLO_BUILD_DIR:-$repo/build/windows}
 exe=$build_dir/installer/QuenloInstaller.exe
+jobs=${QUENLO_JOBS:-$(nproc)}
 
-if [[ ${1:-} != --in-session ]]; then
+usage_line="usage: bash scripts/run.sh [--payload DIR] [--help]"
+help() {
+  cat <<EOF
+$usage_line
+
+Builds the installer, build/windows/installer/QuenloInstaller.exe, and runs it under Wine.
+With a display (DISPLAY set) the installer opens there for you to use. Without one it runs on a
+virtual display, its install button is clicked, and a report follows: the installer's path and
+size, its exit code, the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop
+shortcut, whether Quenlo.exe started, screenshots, and why a check failed.
+
+  --payload DIR  the installer carries the files below DIR; without it, the sample product
+                 (sample/). The choice holds for this run only.
+  -h, --help     this text
+
+Environment: QUENLO_BUILD_DIR (default build/windows), QUENLO_WINE_ROOT (default build),
+QUENLO_JOBS (parallel build jobs, default: every core).
+EOF
+}
+misuse() {  # misuse MESSAGE
+  printf 'run.sh: %s\n%s\n(bash scripts/run.sh --help says more)\n' "$1" "$usage_line" >&2
+  exit 2
+}
+
+if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
+  payload=
+  while (($#)); do
+    case $1 in
+      -h | --help) help; exit 0 ;;
+      --payload) [[ -n ${2:-} ]] || misuse "--payload needs a folder"; payload=$2; shift 2 ;;
+      --payload=*) payload=${1#*=}; [[ -n $payload ]] || misuse "--payload needs a folder"; shift ;;
+      *) misuse "unknown option: $1" ;;
+    esac
+  done
+  if [[ -n $payload ]]; then
+    [[ -d $payload ]] || misuse "--payload $payload: no such folder"
+    payload=$(cd "$payload" && pwd)
+    echo "payload: $payload"
+  else
+    echo "payload: the sample product (sample/; --payload DIR for your own files)"
+  fi
+  cd "$repo"
+
   bash scripts/setup.sh
   if [[ -f scripts/third_party.sh ]]; then bash scripts/third_party.sh; fi
-  cmake --preset windows -B "$build_dir" >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)" --target quenlo_installer
+  # Always given, so no earlier choice lingers in the build folder's cache.
+  cmake --preset windows -B "$build_dir" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null
+  cmake --build "$build_dir" -j "$jobs" --target quenlo_installer
+  size=$(stat -c %s "$exe")
+  echo "installer: $exe ($size bytes, $(awk "BEGIN { printf \"%.1f\", $size / 1048576 }") MB)"
+  echo "  one self-contained file, the payload inside: ship this file alone"
+  if command -v i686-w64-mingw32-objdump >/dev/null; then
+    echo "  the DLLs it loads, all part of Windows:" \
+      $(i686-w64-mingw32-objdump -p "$exe" 2>/dev/null | awk '/DLL Name:/ { print $3 }' | sort -f)
+  fi
   if [[ -n ${DISPLAY:-} ]]; then
     bash scripts/wine-prefix.sh
     status=0
@@ -26,17 +70,20 @@ if [[ ${1:-} != --in-session ]]; then
     echo "installer exit code: $status"
     exit 0
   fi
-  exec bash scripts/wine-session.sh bash "$0" --in-session
+  export QUENLO_RUN_PAYLOAD=${payload:-$build_dir/sample/payload} QUENLO_RUN_IN_SESSION=1
+  exec bash scripts/wine-session.sh bash "$0"
 fi
 
 # --- inside a Wine session on a virtual display ----------------------------------------------
+cd "$repo"
 source scripts/wine-env.sh
 source scripts/installer-drive.sh
 drive_d=$QUENLO_WINE_ROOT/drive_d
+installed=$drive_d/Quenlo
 shots=$QUENLO_WINE_ROOT/screenshots
 mkdir -p "$shots"
 rm -f "$shots"/*.png
-rm -rf "$drive_d/Quenlo"
+rm -rf "$installed"
 desktop=$(desktop_dir)
 rm -f "$desktop/Quenlo.lnk"
 trap installer_kill EXIT
@@ -60,31 +107,66 @@ for ((tenths = 0; tenths < 3000; tenths++)); do
   fi
   sleep 0.1
 done
-_quenlo_until 5 quenlo_started || true
+has_program() { [[ -f $installed/Quenlo.exe ]]; }
+if has_program; then _quenlo_until 5 quenlo_started || true; fi
 installer_wait 5 || { echo "the installer did not end within 5 minutes" >&2; exit 1; }
 import -window root "$shots/after.png"
 
+problems=()
 echo "installer exit code: $installer_exit"
-[[ -n $failure ]] && echo "the installer reported a failure: $failure"
-echo "installed files below D:\\Quenlo ($drive_d/Quenlo):"
-if [[ -d $drive_d/Quenlo ]]; then
-  (cd "$drive_d/Quenlo" && find . -type f -printf '%10s  %P\n' | sort -k2)
+if [[ $installer_exit != 0 ]]; then
+  problems+=("the installer ended with exit code $installer_exit, not 0")
+fi
+if [[ -n $failure ]]; then
+  echo "the installer reported a failure: $failure"
+  problems+=("the installer showed a failure message ($failure)")
+fi
+
+echo "installed files below D:\\Quenlo ($installed):"
+if [[ -d $installed ]]; then
+  (cd "$installed" && find . -type f -printf '%10s  %P\n' | sort -k2)
 else
   echo "  (none)"
 fi
+if differences=$(diff -rq "$QUENLO_RUN_PAYLOAD" "$installed" 2>&1); then
+  echo "they match the payload ($QUENLO_RUN_PAYLOAD) byte for byte"
+else
+  echo "they differ from the payload ($QUENLO_RUN_PAYLOAD):"
+  echo "$differences" | sed 's/^/  /'
+  problems+=("the installed files differ from the payload")
+fi
+
 lnk=$desktop/Quenlo.lnk
 if [[ -f $lnk ]]; then
   echo "desktop shortcut: C:\\users\\$(basename "$(dirname "$desktop")")\\Desktop\\Quenlo.lnk ($lnk)"
-  echo "shortcut target: $(lnk_target "$lnk" || echo '(unreadable)')"
+  target=$(lnk_target "$lnk" || echo '(unreadable)')
+  echo "shortcut target: $target"
+  [[ $target == 'D:\Quenlo\Quenlo.exe' ]] ||
+    problems+=("the shortcut points to $target, not D:\\Quenlo\\Quenlo.exe")
 else
   echo "desktop shortcut: (none)"
+  problems+=("no desktop shortcut was made")
 fi
+
 windows=$(quenlo_windows)
 if [[ -n $windows ]]; then
   echo "Quenlo.exe started: yes (window \"Quenlo\" found, X window $(echo $windows))"
-else
+elif has_program; then
   echo "Quenlo.exe started: no"
+  problems+=("D:\\Quenlo\\Quenlo.exe was installed but no window titled \"Quenlo\" showed within 5 s")
+else
+  # The installer starts D:\Quenlo\Quenlo.exe whatever the payload holds; without one the
+  # shortcut points to a missing file and nothing starts. That is expected, not a failure.
+  echo "Quenlo.exe started: no: the payload has no Quenlo.exe at its top level, so there was" \
+    "nothing to start and the shortcut points to a missing file"
 fi
 echo "screenshots: $shots/before-click.png (before the click)"
 echo "             $shots/after.png (after the installer ended)"
-[[ $installer_exit == 0 && -n $windows ]]
+
+if ((${#problems[@]} == 0)); then
+  echo "result: the install worked"
+  exit 0
+fi
+echo "result: the install failed:"
+printf '  - %s\n' "${problems[@]}"
+exit 1
