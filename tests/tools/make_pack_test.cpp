@@ -121,6 +121,14 @@ TEST_F(MakePack, RefusesWhatWouldNotInstallNamingFileAndRule) {
   EXPECT_EQ(Said("Read Me.TXT"), "") << said_;
 }
 
+// The pack could hold this folder, but the installer could not write one of its names.
+TEST_F(MakePack, WritesNothingWhileAnyNameIsRefused) {
+  Put("good.txt", "good");
+  Put("a:b.txt", "a colon");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(fs::exists(image()));
+}
+
 TEST_F(MakePack, RefusesAFolderWithoutFilesNamingIt) {
   fs::create_directories(root_ / "in" / "sub");
   EXPECT_EQ(Run(), 1);
