@@ -100,7 +100,8 @@ std::string BrokenNameRule(const std::string& relative) {
   units.pop_back();  // the terminator
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
     if (units[i] <= 0xFF && (units[i + 1] & 0xFF) == 0) {
-      return "it has " + Show(units[i]) + " directly before " + Show(units[i + 1]) +
+      const std::string before = units[i] == '\\' ? "the folder separator '\\'" : Show(units[i]);
+      return "it has " + before + " directly before " + Show(units[i + 1]) +
              "; no character whose code is a multiple of 256 may follow one up to U+00FF (such "
              "as any ASCII character), or the name reads back cut short";
     }

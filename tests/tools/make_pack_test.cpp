@@ -90,7 +90,8 @@ TEST_F(MakePack, RefusesWhatWouldNotInstallNamingFileAndRule) {
     const char* rule;  // part of the message
   } cases[] = {
       {"说明", "ends in '明' (U+660E); a name must end in a character up to U+00FF"},
-      {"TTF/一.txt", "has '\\' (U+005C) directly before '一' (U+4E00)"},
+      {"TTF/一.txt", "has the folder separator '\\' directly before '一' (U+4E00)"},
+      {"A一.txt", "has 'A' (U+0041) directly before '一' (U+4E00)"},
       {"한.txt", "characters that code page 936 lacks"},
       {"empty.txt", "an empty file"},
       {"docs/", "an empty folder"},
