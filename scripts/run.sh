@@ -54,8 +54,13 @@ if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
   bash scripts/setup.sh
   if [[ -f scripts/third_party.sh ]]; then bash scripts/third_party.sh; fi
   # Always given, so no earlier choice lingers in the build folder's cache.
-  cmake --preset windows -B "$build_dir" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null
-  cmake --build "$build_dir" -j "$jobs" --target quenlo_installer
+  cmake --preset windows -B "$build_dir" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null ||
+    { echo "run.sh: configuring the build failed; the lines above say why" >&2; exit 1; }
+  cmake --build "$build_dir" -j "$jobs" --target quenlo_installer || {
+    echo "run.sh: the build failed; the lines above say why (make_pack names each payload file" \
+      "it refuses)" >&2
+    exit 1
+  }
   size=$(stat -c %s "$exe")
   echo "installer: $exe ($size bytes, $(awk "BEGIN { printf \"%.1f\", $size / 1048576 }") MB)"
   echo "  one self-contained file, the payload inside: ship this file alone"
@@ -108,7 +113,19 @@ for ((tenths = 0; tenths < 3000; tenths++)); do
   sleep 0.1
 done
 has_program() { [[ -f $installed/Quenlo.exe ]]; }
-if has_program; then _quenlo_until 5 quenlo_started || true; fi
+# Wine lists a started program under its Windows path; only a copy in this prefix counts.
+program_pid() {
+  local pid
+  for pid in $(pgrep -f 'Quenlo\\Quenlo\.exe'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+program_started() { quenlo_started || program_pid >/dev/null; }
+if has_program; then _quenlo_until 5 program_started || true; fi
 installer_wait 5 || { echo "the installer did not end within 5 minutes" >&2; exit 1; }
 import -window root "$shots/after.png"
 
@@ -151,14 +168,16 @@ fi
 windows=$(quenlo_windows)
 if [[ -n $windows ]]; then
   echo "Quenlo.exe started: yes (window \"Quenlo\" found, X window $(echo $windows))"
+elif pid=$(program_pid); then
+  echo "Quenlo.exe started: yes (process $pid; it shows no window titled \"Quenlo\")"
 elif has_program; then
   echo "Quenlo.exe started: no"
-  problems+=("D:\\Quenlo\\Quenlo.exe was installed but no window titled \"Quenlo\" showed within 5 s")
+  problems+=("D:\\Quenlo\\Quenlo.exe was installed but was not running 5 s after the install")
 else
   # The installer starts D:\Quenlo\Quenlo.exe whatever the payload holds; without one the
   # shortcut points to a missing file and nothing starts. That is expected, not a failure.
-  echo "Quenlo.exe started: no: the payload has no Quenlo.exe at its top level, so there was" \
-    "nothing to start and the shortcut points to a missing file"
+  echo "Quenlo.exe started: no, as expected: the payload has no Quenlo.exe at its top level, so" \
+    "there was nothing to start and the desktop shortcut points to a missing file"
 fi
 echo "screenshots: $shots/before-click.png (before the click)"
 echo "             $shots/after.png (after the installer ended)"
