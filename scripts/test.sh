@@ -34,8 +34,9 @@ fuzz() {
       -exec grep -ahoE "$done_line" {} + 2>/dev/null)
   fi
   if [[ -n $lines ]]; then
-    runs=$(sed -E 's/#([0-9]+)[[:space:]]+DONE[[:space:]]+cov: ([0-9]+) ft: ([0-9]+)/\1 runs, coverage \2 edges, \3 features/' \
-      <<<"$lines" | paste -sd ';' | sed 's/;/; /g')
+    local figures='s/#([0-9]+)[[:space:]]+DONE[[:space:]]+cov: ([0-9]+) ft: ([0-9]+)/'
+    figures+='\1 runs, coverage \2 edges, \3 features/'
+    runs=$(sed -E "$figures" <<<"$lines" | paste -sd ';' | sed 's/;/; /g')
     (($(wc -l <<<"$lines") > 1)) && runs="$(wc -l <<<"$lines") targets: $runs"
   else
     runs="runs not reported"
