@@ -18,6 +18,7 @@
 
 #include "pack/resource_pack.h"
 #include "payload.h"
+#include "platform/codepage_posix.h"
 
 extern char** environ;
 
@@ -79,7 +80,7 @@ void Save(benchmark::State& state, const Subject& s) {
 void Extract(benchmark::State& state, const Subject& s) {
   pack::ResourcePack pack;
   pack.LoadFromBytes(s.image);
-  const Text folder = ToAnsiFolder(s.out);
+  const Text folder = platform::posix::HostPathToAnsi(s.out);
   for (auto _ : state) {
     state.PauseTiming();
     RemoveTree(s.out);
@@ -102,7 +103,7 @@ void TarExtract(benchmark::State& state, const Subject& s) {
 
 void Import(benchmark::State& state, const Subject& s) {
   pack::ResourcePack pack;
-  const Text tree = ToAnsiFolder(s.tree);
+  const Text tree = platform::posix::HostPathToAnsi(s.tree);
   for (auto _ : state) {
     state.PauseTiming();
     pack.Clear();
@@ -175,8 +176,8 @@ void PrintRatios(const std::map<std::string, double>& times, const std::vector<S
 
 std::string MakeWorkFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/quenlo-bench-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quenlo-bench-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     std::exit(1);
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
 
   using Body = void (*)(benchmark::State&, const Subject&);
   const std::pair<const char*, Body> bodies[] = {
-      {"memcpy", Copy},   {"LoadFromBytes", Load}, {"SaveToBytes", Save},
+      {"memcpy", Copy},        {"LoadFromBytes", Load}, {"SaveToBytes", Save},
       {"tar -xf", TarExtract}, {"ExtractAll", Extract}, {"tar -cf", TarCreate},
       {"AddFolder", Import},
   };

@@ -8,19 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
 
 #include "pack/resource_pack.h"
 #include "platform/codepage_posix.h"
 
 namespace bench {
-namespace {
-
-void PutInt32(ByteArray& to, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-}  // namespace
 
 std::size_t Payload::DataSize() const {
   std::size_t total = 0;
@@ -64,40 +56,18 @@ void FillContent(std::uint8_t* out, std::size_t size, std::size_t index) {
   }
 }
 
-Text AnsiPath(const std::string& utf8) {
-  std::string backslashed = utf8;
-  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-  return platform::posix::Utf8ToAnsi(backslashed);
-}
-
 ByteArray MakeImage(const Payload& payload) {
-  std::vector<ByteArray> names;
-  std::size_t dirSize = 0;
-  for (const PayloadFile& file : payload.files) {
-    names.push_back(pack::TextToPackName(AnsiPath(file.path)));
-    dirSize += names.back().size() + 16;
-  }
-  ByteArray image;
-  image.reserve(36 + dirSize + payload.DataSize());
-  for (char c : std::string_view("531E98204F8542F0")) image.push_back(static_cast<std::uint8_t>(c));
-  for (std::uint32_t v : {static_cast<std::uint32_t>(names.size()), 36u, 0u,
-                          static_cast<std::uint32_t>(dirSize), 0u}) {
-    PutInt32(image, v);
-  }
-  std::uint32_t offset = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    image.insert(image.end(), names[i].begin(), names[i].end());
-    for (std::uint32_t v : {offset, 0u, static_cast<std::uint32_t>(payload.files[i].size), 0u}) {
-      PutInt32(image, v);
-    }
-    offset += static_cast<std::uint32_t>(payload.files[i].size);
-  }
+  // The library's own writer: a benchmark that wrote the format itself could drift from it.
+  pack::ResourcePack pack;
+  pack.InitFromTemplate();
+  ByteArray content;
   for (std::size_t i = 0; i < payload.files.size(); ++i) {
-    const std::size_t at = image.size();
-    image.resize(at + payload.files[i].size);
-    FillContent(image.data() + at, payload.files[i].size, i);
+    content.resize(payload.files[i].size);
+    FillContent(content.data(), content.size(), i);
+    pack.AddEntry(std::nullopt, platform::posix::HostPathToAnsi(payload.files[i].path), content);
   }
-  return image;
+  pack.RemoveByIndex(1);  // the template's own entry
+  return pack.SaveToBytes();
 }
 
 void WriteTree(const std::string& root, const Payload& payload) {
@@ -108,17 +78,12 @@ void WriteTree(const std::string& root, const Payload& payload) {
     content.resize(payload.files[i].size);
     FillContent(content.data(), content.size(), i);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
+    if (fd < 0 ||
+        ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
         ::close(fd) != 0) {
       throw std::runtime_error("cannot write " + path.string());
     }
   }
-}
-
-Text ToAnsiFolder(const std::string& systemPath) {
-  Text ansi = platform::posix::Utf8ToAnsi(systemPath);
-  std::replace(ansi.begin(), ansi.end(), '/', '\\');
-  return ansi;
 }
 
 void RemoveTree(const std::string& systemPath) {

@@ -30,14 +30,11 @@ Payload ManySmallFilesPayload();
 
 // The bytes of file `index`: cheap, deterministic and not repetitive.
 void FillContent(std::uint8_t* out, std::size_t size, std::size_t index);
-// The pack name of a payload path: code page 936 with backslashes, as an installer hands it over.
-Text AnsiPath(const std::string& utf8);
-// A pack image of the payload, built straight into one buffer of the exact size.
+// A pack image of the payload, written by the pack library; entry names are the payload's paths
+// in code page 936 with backslashes, as an installer hands them over.
 ByteArray MakeImage(const Payload& payload);
 // Writes the payload's files below root (a UTF-8 folder that exists).
 void WriteTree(const std::string& root, const Payload& payload);
-// A system path (UTF-8, slashes) as an ANSI text with backslashes.
-Text ToAnsiFolder(const std::string& systemPath);
 // Removes a folder and everything below it; quiet when it is missing.
 void RemoveTree(const std::string& systemPath);
 

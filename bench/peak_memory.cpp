@@ -3,6 +3,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 
 #include "pack/resource_pack.h"
 #include "payload.h"
+#include "platform/codepage_posix.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -19,6 +23,18 @@ double PeakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
+// Writing an image takes as much memory as reading one, so a child process makes it and the
+// high-water mark here shows only the install's path.
+bool WriteImageInChild(const bench::Payload& payload, const platform::Text& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    _exit(platform::WriteFileBytes(path, bench::MakeImage(payload)) ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,14 +42,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <empty scratch folder>\n", argv[0]);
     return 2;
   }
-  const double start = PeakMiB();
+  const std::string scratch = argv[1];
   const bench::Payload payload = bench::InstallerLikePayload();
-  const bench::ByteArray image = bench::MakeImage(payload);
+  const platform::Text imagePath = platform::posix::HostPathToAnsi(scratch + "/image.pack");
+  if (!WriteImageInChild(payload, imagePath)) {
+    std::fprintf(stderr, "cannot write the image below %s\n", argv[1]);
+    return 1;
+  }
+  const double start = PeakMiB();
+  const bench::ByteArray image = platform::ReadFileBytes(imagePath);
 
   pack::ResourcePack pack;
   pack.LoadFromBytes(image);
   const double afterLoad = PeakMiB();
-  const bool extracted = pack.ExtractAll(bench::ToAnsiFolder(std::string(argv[1]) + "/out"));
+  const bool extracted = pack.ExtractAll(platform::posix::HostPathToAnsi(scratch + "/out"));
   const double afterExtract = PeakMiB();
 
   const double mib = 1024.0 * 1024.0;

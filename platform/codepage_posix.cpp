@@ -1,7 +1,10 @@
 // The host behaves like a Chinese Windows: its ANSI code page is 936, converted with iconv.
 
+#include "platform/codepage_posix.h"
+
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -9,7 +12,6 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/codepage_posix.h"
 
 namespace platform {
 namespace {
@@ -19,10 +21,14 @@ constexpr std::uint32_t kUtf8CodePage = 65001;
 const char* IconvName(std::uint32_t codePage) {
   if (codePage == kAnsiCodePage) codePage = AnsiCodePage();
   switch (codePage) {
-    case kChineseCodePage: return "CP936";
-    case 1252: return "CP1252";
-    case kUtf8CodePage: return "UTF-8";
-    default: return nullptr;
+    case kChineseCodePage:
+      return "CP936";
+    case 1252:
+      return "CP1252";
+    case kUtf8CodePage:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 
@@ -38,7 +44,8 @@ class Converter {
 
   // Converts all of in; an input sequence that does not convert is skipped by `skip` bytes and
   // `replacement` is written instead.
-  std::string Run(const char* in, std::size_t inLeft, std::size_t skip, const std::string& replacement) {
+  std::string Run(const char* in, std::size_t inLeft, std::size_t skip,
+                  const std::string& replacement) {
     std::string out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char buffer[4096];
@@ -135,6 +142,18 @@ std::string AnsiToUtf8(const Text& text) {
 Text Utf8ToAnsi(const std::string& text) {
   const char* name = IconvName(kAnsiCodePage);
   return Convert(name, "UTF-8", text.data(), text.size(), 1, "?");
+}
+
+Text HostPathToAnsi(const std::string& hostPath) {
+  Text path = Utf8ToAnsi(hostPath);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+std::string AnsiToHostPath(const Text& path) {
+  std::string out = AnsiToUtf8(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
 }
 
 }  // namespace posix

@@ -11,4 +11,8 @@ namespace platform::posix {
 std::string AnsiToUtf8(const Text& text);
 Text Utf8ToAnsi(const std::string& text);
 
+// A host path (UTF-8, slashes) as the ANSI path with backslashes that the layer takes, and back.
+Text HostPathToAnsi(const std::string& hostPath);
+std::string AnsiToHostPath(const Text& path);
+
 }  // namespace platform::posix

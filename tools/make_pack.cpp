@@ -22,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-platform::Text AnsiPath(const std::string& hostPath) {
-  platform::Text path = platform::posix::Utf8ToAnsi(hostPath);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 // Utf8ToAnsi turns what the code page lacks into '?': such a name would not come back as written.
 bool Converts(const std::string& hostPath) {
   return platform::posix::AnsiToUtf8(platform::posix::Utf8ToAnsi(hostPath)) == hostPath;
@@ -91,7 +83,7 @@ std::string BrokenNameRule(const std::string& relative) {
   // The reader finds a name's end at the first zero byte pair: a unit with a zero high byte
   // followed by one with a zero low byte ends the name early, and so does a last unit whose high
   // byte is not zero, because then only the terminator itself forms the pair.
-  const platform::ByteArray bytes = pack::TextToPackName(AnsiPath(relative));
+  const platform::ByteArray bytes = pack::TextToPackName(platform::posix::HostPathToAnsi(relative));
   if (bytes.size() < 4) return "it does not convert to a name";
   std::vector<char16_t> units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -224,7 +216,7 @@ int main(int argc, char** argv) {
   }
 
   // The base ends in a backslash, so entry names start below the folder, not with a backslash.
-  platform::Text base = AnsiPath(folderArg);
+  platform::Text base = platform::posix::HostPathToAnsi(folderArg);
   if (base.empty() || base.back() != '\\') base += '\\';
 
   pack::ResourcePack pack;
@@ -236,7 +228,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!pack.RemoveByIndex(1)) return 1;
-  const platform::Text image = AnsiPath(imageArg);
+  const platform::Text image = platform::posix::HostPathToAnsi(imageArg);
   if (!pack.SaveToFile(image)) {
     std::fprintf(stderr, "make_pack: %s: cannot write the image\n", imageArg.c_str());
     return 1;

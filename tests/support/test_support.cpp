@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "platform/codepage_posix.h"
 #endif
 
 namespace testing_support {
@@ -28,11 +30,7 @@ Text ScratchRoot() {
   if (!root.empty() && root.back() == '\\') root.pop_back();
   return root;
 #else
-  Text root = std::filesystem::temp_directory_path().string();
-  for (char& c : root) {
-    if (c == '/') c = '\\';
-  }
-  return root;
+  return platform::posix::HostPathToAnsi(std::filesystem::temp_directory_path().string());
 #endif
 }
 
@@ -40,11 +38,7 @@ std::filesystem::path SystemPath(const Text& path) {
 #ifdef _WIN32
   return std::filesystem::path(path);
 #else
-  Text out = path;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return std::filesystem::path(out);
+  return std::filesystem::path(platform::posix::AnsiToHostPath(path));
 #endif
 }
 
@@ -53,8 +47,8 @@ std::filesystem::path SystemPath(const Text& path) {
 ScratchFolder::ScratchFolder() {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = ScratchRoot() + "\\quenlo-test-" + std::to_string(stamp) + "-" +
-          std::to_string(counter++);
+  path_ =
+      ScratchRoot() + "\\quenlo-test-" + std::to_string(stamp) + "-" + std::to_string(counter++);
   std::filesystem::create_directories(SystemPath(path_));
 }
 
@@ -82,7 +76,9 @@ std::vector<Text> SearchFolder(const Text& folder, platform::FindFilter filter) 
 }
 
 void MakeReadOnly(const Text& path) {
-  std::filesystem::permissions(SystemPath(path), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+  std::filesystem::permissions(SystemPath(path),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
 }

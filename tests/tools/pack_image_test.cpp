@@ -30,8 +30,8 @@ std::vector<std::pair<Text, ByteArray>> PayloadFiles() {
   const fs::path root = QUENLO_PAYLOAD;
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     if (!item.is_regular_file()) continue;
-    Text name = platform::posix::Utf8ToAnsi(fs::relative(item.path(), root).generic_string());
-    std::replace(name.begin(), name.end(), '/', '\\');
+    const Text name =
+        platform::posix::HostPathToAnsi(fs::relative(item.path(), root).generic_string());
     files.emplace_back(name, ReadHostFile(item.path()));
   }
   return files;
