@@ -1,13 +1,13 @@
-// Picture decoding through libpng and giflib, built for the Windows program, whose layouts carry
-// the pictures.
+// Picture decoding through libpng and giflib, and composing in plain pixel arithmetic: no system
+// calls, so the host builds and tests it too.
+
+#include "platform/picture.h"
 
 #include <gif_lib.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/picture.h"
 
 namespace platform {
 
