@@ -7,7 +7,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -107,7 +106,8 @@ int ReadGifBytes(GifFileType* file, GifByteType* out, int count) {
   auto* source = static_cast<GifSource*>(file->UserData);
   const std::size_t left = source->bytes.size() - source->position;
   const std::size_t n = std::min(left, static_cast<std::size_t>(std::max(count, 0)));
-  std::memcpy(out, source->bytes.data() + source->position, n);
+  // An empty input has no data pointer, which memcpy may not be given even for no bytes.
+  std::ranges::copy(source->bytes.subspan(source->position, n), out);
   source->position += n;
   return static_cast<int>(n);
 }
