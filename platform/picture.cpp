@@ -12,6 +12,10 @@ namespace platform {
 
 namespace {
 
+// Deflate expands at most 1032 to 1 and a PNG pixel takes at least one bit of the inflated rows,
+// so a header claiming more pixels than this per input byte lies about what the data holds.
+constexpr std::uint64_t kMostPngPixelsPerByte = 8 * 1032;
+
 std::uint32_t Premultiply(std::uint32_t pixel) {
   const std::uint32_t alpha = pixel >> 24;
   if (alpha == 255) return pixel;
@@ -27,6 +31,10 @@ bool DecodePng(ByteView bytes, Picture& picture) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  if (std::uint64_t{image.width} * image.height > kMostPngPixelsPerByte * bytes.size()) {
+    png_image_free(&image);
+    return false;
+  }
   image.format = PNG_FORMAT_BGRA;
   Picture decoded;
   decoded.width = static_cast<int>(image.width);

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <vector>
@@ -76,6 +77,19 @@ ByteArray HalfTransparentPng() {
   return EncodePng(2, 2,
                    {255, 0, 0, 255, 200, 100, 50, 128,  //
                     10, 20, 30, 0, 255, 255, 255, 128});
+}
+
+// The PNG with its header saying width x height; the data stays that of 2 x 2.
+ByteArray PngClaimingSize(std::uint32_t width, std::uint32_t height) {
+  ByteArray png = HalfTransparentPng();
+  constexpr std::size_t kHeaderType = 12, kWidth = 16, kHeight = 20, kHeaderCrc = 29;
+  for (int i = 0; i < 4; ++i) {
+    png[kWidth + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[kHeight + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const auto crc = crc32(0, png.data() + kHeaderType, kHeaderCrc - kHeaderType);
+  for (int i = 0; i < 4; ++i) png[kHeaderCrc + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
 }
 
 // Colour indexes of the GIF fixture and the canvas pixels they give.
@@ -177,7 +191,10 @@ TEST(Picture, DecodersRefuseOtherBytesAndKeepThePicture) {
     ByteArray bytes;
   };
   const Case notPng[] = {
-      {"empty", {}}, {"a GIF", gif}, {"a PNG cut short", ByteArray(png.begin(), png.end() - 20)}};
+      {"empty", {}},
+      {"a GIF", gif},
+      {"a PNG cut short", ByteArray(png.begin(), png.end() - 20)},
+      {"a PNG claiming more pixels than its data holds", PngClaimingSize(1000000, 1000000)}};
   for (const Case& c : notPng) {
     SCOPED_TRACE(c.name);
     Picture picture{1, 1, {0xFF010203}};
