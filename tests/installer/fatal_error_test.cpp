@@ -85,4 +85,17 @@ TEST(OutOfMemory, AnyFailedAllocationShowsTheFatalErrorWithItsSizeAndEndsWithMin
   }
 }
 
+// A main window that nobody could see or end must not be left running.
+TEST(StartUp, AStripThatCannotBeLoadedEndsTheInstallerWithTheFatalError) {
+  Child installer(L"QuenloInstallerWithoutStrip.exe", L"");
+  ASSERT_TRUE(installer.Started());
+  const auto box = AwaitMessageBox(installer.Id(), 30000);
+  ASSERT_TRUE(box.has_value()) << "no message box; exit code " << installer.ExitCode(0);
+  EXPECT_EQ(box->caption, L"错误");
+  EXPECT_EQ(box->text, kRunTimeError + L"(3) 指定窗口或窗口组件不存在或尚未载入");
+  EXPECT_EQ(testing_support::VisibleWindowsBesideMessageBoxes(installer.Id()), 0);
+  testing_support::PressOk(*box);
+  EXPECT_EQ(installer.ExitCode(10000), kFatalExitCode);
+}
+
 }  // namespace
