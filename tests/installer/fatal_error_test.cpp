@@ -77,7 +77,10 @@ TEST(OutOfMemory, AnyFailedAllocationShowsTheFatalErrorWithItsSizeAndEndsWithMin
     Child probe(L"out_of_memory_probe.exe", std::wstring(request.way) + L" " + request.bytes);
     ASSERT_TRUE(probe.Started());
     const auto box = AwaitMessageBox(probe.Id(), 20000);
-    ASSERT_TRUE(box.has_value()) << "no message box; exit code " << probe.ExitCode(0);
+    if (!box) {
+      ADD_FAILURE() << "no message box; exit code " << probe.ExitCode(0);
+      continue;
+    }
     EXPECT_EQ(box->caption, L"错误");
     EXPECT_EQ(box->text, kRunTimeError + L"(5) 分配 " + request.failedSize + L" 字节内存失败!");
     testing_support::PressOk(*box);

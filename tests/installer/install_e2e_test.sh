@@ -70,7 +70,7 @@ failure_message_names() {  # failure_message_names PATH
     return 1
   }
 }
-no_message() { ! read_message 1; }
+no_message() { ! read_message "$1"; }  # no_message SECONDS
 dismiss_message() {
   local box
   box=$(failure_message_window)
@@ -127,8 +127,8 @@ check "double click: the shortcut appears" await_shortcut
 check "double click: the install button shows its disabled picture in the final wait" \
   shows_disabled_button double_click_wait
 install_click
+check "double click: a click in the final wait starts no second install" no_message 3
 check "double click: the installer ends with exit code 0" ends_with 0 20
-check "double click: no failure message" no_message
 check "double click: the program is started once" _quenlo_until 10 one_program
 sleep 1
 check "double click: still one program after a while" one_program

@@ -56,16 +56,20 @@ std::wstring MessageOf(HWND box) {
 }  // namespace
 
 std::optional<MessageBoxSeen> AwaitMessageBox(DWORD processId, DWORD timeoutMs) {
+  HANDLE process = processId != 0 ? OpenProcess(SYNCHRONIZE, FALSE, processId) : nullptr;
   const DWORD start = GetTickCount();
+  std::optional<MessageBoxSeen> seen;
   do {
     for (HWND window : VisibleWindowsOf(processId)) {
       if (!IsMessageBox(window)) continue;
       MessageBoxSeen box{window, TextOf(window), MessageOf(window)};
-      if (!box.text.empty()) return box;  // its controls may still be on the way
+      if (!box.text.empty()) seen = std::move(box);  // its controls may still be on the way
     }
+    if (seen || (process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0)) break;
     Sleep(50);
   } while (GetTickCount() - start < timeoutMs);
-  return std::nullopt;
+  if (process != nullptr) CloseHandle(process);
+  return seen;
 }
 
 void PressOk(const MessageBoxSeen& box) {

@@ -14,7 +14,8 @@ struct MessageBoxSeen {
   std::wstring text;
 };
 
-// Waits up to timeoutMs for a visible message box of the process (of any process for 0).
+// Waits up to timeoutMs for a visible message box of the process (of any process for 0); gives
+// up early once the process has ended.
 std::optional<MessageBoxSeen> AwaitMessageBox(DWORD processId, DWORD timeoutMs);
 
 // Presses the box's OK button.
