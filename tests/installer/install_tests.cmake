@@ -8,15 +8,18 @@ quenlo_test(shell_tests shell_test.cpp LIBS platform)
 quenlo_test(install_folder_tests install_folder_test.cpp LIBS installer_core)
 
 # The installer with a payload of many small entries: reading it takes long enough to press the
-# close button while it reads.
+# close button while it reads. The files, a gigabyte of disk blocks, go once they are packed.
 set(_many ${CMAKE_CURRENT_BINARY_DIR}/many_entries)
-add_custom_command(OUTPUT ${_many}.stamp
+get_property(_make_pack GLOBAL PROPERTY QUENLO_MAKE_PACK)
+get_property(_make_pack_depends GLOBAL PROPERTY QUENLO_MAKE_PACK_DEPENDS)
+add_custom_command(OUTPUT ${_many}.pack
   COMMAND bash -c "rm -rf \"$0\" && mkdir -p \"$0\" && for i in $(seq -w 1 $1); do printf x >\"$0/entry$i\"; done"
           ${_many} 250000
-  COMMAND ${CMAKE_COMMAND} -E touch ${_many}.stamp
-  COMMENT "Making a payload of many entries"
+  COMMAND ${_make_pack} ${_many} ${_many}.pack
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_many}
+  DEPENDS ${_make_pack_depends}
+  COMMENT "Packing a payload of many entries"
   VERBATIM)
-quenlo_pack_folder(${_many}.pack ${_many} DEPENDS ${_many}.stamp)
 add_custom_target(many_entries_image DEPENDS ${_many}.pack)
 quenlo_embedded_pack(many_entries_pack ${_many}.pack many_entries_image)
 quenlo_installer_executable(quenlo_installer_many_entries many_entries_pack)
