@@ -36,8 +36,8 @@ std::wstring Widen(const Text& text) {
 // Says where the install failed and ends the run once the message is dismissed. The box is
 // modal to every window of the installer, so nothing (the close button included) can end the
 // run with success behind it.
-[[noreturn]] void FailInstall(const Text& folder) {
-  const std::wstring text = L"安装失败：无法写入 " + Widen(folder);
+[[noreturn]] void FailInstall(const Text& path) {
+  const std::wstring text = L"安装失败：无法写入 " + Widen(path);
   MessageBoxW(nullptr, text.c_str(), L"Quenlo 安装程序", MB_OK | MB_ICONERROR | MB_TASKMODAL);
   platform::ExitProgram(platform::kExitInstallFailed);
 }
@@ -54,8 +54,13 @@ void OnInstallButtonClicked() {
 
   pack->LoadFromBytes(EmbeddedPack());
   const bool folderMade = EnsureFolderExists(kInstallFolder) != 0;
-  const bool everyEntryWritten = pack->ExtractAll(kInstallFolder);
-  if (!folderMade || !everyEntryWritten) FailInstall(kInstallFolder);
+  // The message names the first path that could not be written: the folder, or else one file
+  // (say, the installed program, still running from an earlier install).
+  Text firstUnwritten;
+  const bool everyEntryWritten =
+      pack->ExtractAll(kInstallFolder, nullptr, nullptr, &firstUnwritten);
+  if (!folderMade) FailInstall(kInstallFolder);
+  if (!everyEntryWritten) FailInstall(firstUnwritten.empty() ? kInstallFolder : firstUnwritten);
 
   Text shortcutName = kShortcutName;  // the callee leaves the shortcut's path in it
   MakeDesktopShortcut(shortcutName, kInstalledProgram);

@@ -54,11 +54,18 @@ extern const WindowLayout InstallerWindow{
     .events = kEvents,
 };
 
-void OnInstallerWindowCreated() { LoadWindow(CaptionStrip, &InstallerWindow, false); }
+namespace {
+bool stripLoaded = false;
+}  // namespace
 
-// The strip can be gone (Esc closed it) while the main window is still dragged around.
+void OnInstallerWindowCreated() { stripLoaded = LoadWindow(CaptionStrip, &InstallerWindow, false); }
+
+// A strip closed alone (Esc) leaves the main window working, and the strip is then not followed.
+// A strip that never loaded leaves a main window that nobody sees or can end: the move then ends
+// the program with the window layer's fatal error for a window that is not loaded. Loading the
+// main window raises this event right after its created event, so that happens at start.
 void OnInstallerWindowMoved() {
-  if (!IsWindowLoaded(CaptionStrip)) return;
+  if (stripLoaded && !IsWindowLoaded(CaptionStrip)) return;
   const std::int32_t left = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyLeft);
   const std::int32_t top = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyTop);
   MoveWindowUnit(CaptionStrip, kWindowItself, left, top);

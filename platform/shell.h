@@ -23,8 +23,9 @@ void ShellRun(std::int32_t mode, const Text& target,
               std::int32_t show = kShowNormal);
 
 // Keeps dispatching events (ProcessEvents) until the tick count has passed now + milliseconds,
-// in 32-bit unsigned arithmetic; returns at once for 0 or below. Between batches it sleeps
-// until a message arrives or the deadline is reached.
+// in 32-bit unsigned arithmetic, and the milliseconds have passed on the performance counter too;
+// returns at once for 0 or below. Between batches it sleeps until a message arrives or the end
+// is reached.
 void DelayWithEvents(std::int32_t milliseconds);
 
 }  // namespace platform

@@ -6,6 +6,12 @@
 #include <shellapi.h>
 // clang-format on
 
+#include "platform/shell_win32.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/events.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -15,11 +21,11 @@ namespace {
 
 using MakeSureDirectoryPathExistsFn = BOOL(WINAPI*)(PCSTR);
 
-// Resolved on first use; only the system folder is searched, so a dbghelp.dll planted beside
-// the program is never loaded.
+// Resolved on first use from the system folder, so a dbghelp.dll planted beside the program is
+// never loaded.
 MakeSureDirectoryPathExistsFn ResolveMakeSureDirectoryPathExists() {
   static const MakeSureDirectoryPathExistsFn function = [] {
-    HMODULE library = LoadLibraryExA("dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE library = LoadSystemLibrary("dbghelp.dll");
     FARPROC found =
         library != nullptr ? GetProcAddress(library, "MakeSureDirectoryPathExists") : nullptr;
     if (found == nullptr) {
@@ -30,6 +36,23 @@ MakeSureDirectoryPathExistsFn ResolveMakeSureDirectoryPathExists() {
   }();
   return function;
 }
+
+// Whole milliseconds since its start on the performance counter.
+class Stopwatch {
+ public:
+  Stopwatch() {
+    QueryPerformanceFrequency(&frequency_);
+    QueryPerformanceCounter(&start_);
+  }
+  std::int64_t ElapsedMs() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (now.QuadPart - start_.QuadPart) * 1000 / frequency_.QuadPart;
+  }
+
+ private:
+  LARGE_INTEGER frequency_, start_;
+};
 
 const char* ShellVerb(std::int32_t mode) {
   switch (mode) {
@@ -50,6 +73,20 @@ const char* ShellVerb(std::int32_t mode) {
 
 }  // namespace
 
+HMODULE LoadSystemLibrary(const char* fileName, LibraryLoader load) {
+  HMODULE library = load(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return library;
+  // A loader from before that flag. The altered search looks for the library's own
+  // dependencies in its folder first, not in the program's.
+  char path[MAX_PATH];
+  const std::size_t folderLength = GetSystemDirectoryA(path, MAX_PATH);
+  const std::size_t nameLength = std::strlen(fileName);
+  if (folderLength == 0 || folderLength + 1 + nameLength >= MAX_PATH) return nullptr;
+  path[folderLength] = '\\';
+  std::memcpy(path + folderLength + 1, fileName, nameLength + 1);
+  return load(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 std::int32_t MakeSureDirectoryPathExists(const Text& path) {
   return ResolveMakeSureDirectoryPathExists()(path.c_str());
 }
@@ -63,17 +100,23 @@ void ShellRun(std::int32_t mode, const Text& target, const std::optional<Text>& 
 void DelayWithEvents(std::int32_t milliseconds) {
   if (milliseconds <= 0) return;
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(milliseconds);
+  // The tick count can lag the time, by a tick on Windows and under Wine by as long as its
+  // server has slept, which would cut the wait short: it also lasts its full time on the
+  // performance counter.
+  const Stopwatch stopwatch;
   for (;;) {
     ProcessEvents();
     ProcessEvents();
-    if (GetTickCount() > deadline) return;
+    if (GetTickCount() > deadline && stopwatch.ElapsedMs() >= milliseconds) return;
     ProcessEvents();
     ProcessEvents();
-    // Idle instead of spinning: wake for any new message, or once the deadline has passed.
+    // Idle instead of spinning: wake for any new message, or once both have passed.
     // A quit message left queued is no new input, so it does not keep this from sleeping.
     const DWORD now = GetTickCount();
-    if (now <= deadline) {
-      MsgWaitForMultipleObjectsEx(0, nullptr, deadline - now + 1, QS_ALLINPUT, 0);
+    const std::int64_t left = std::max<std::int64_t>(now <= deadline ? deadline - now + 1 : 0,
+                                                     milliseconds - stopwatch.ElapsedMs());
+    if (left > 0) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, 0);
     }
   }
 }

@@ -3,6 +3,7 @@
 // window layer creates them and routes input to them; the kit draws them.
 
 #include <memory>
+#include <string>
 
 #include "platform/window_win32.h"
 
@@ -18,5 +19,9 @@ std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex
 
 // A window skin draws the whole window, so its window has no system frame.
 bool ReplacesFrame(const ControlLayout& layout);
+
+// Draws text as a LabelEx shows it in rect: the kit's font of that face, the label's colour,
+// left-aligned and centred vertically, on the pixels already there.
+void DrawLabelText(HDC dc, const RECT& rect, const wchar_t* face, const std::wstring& text);
 
 }  // namespace platform::skin_kit

@@ -40,15 +40,7 @@ class LabelExControl final : public Control {
         settings_(std::get<LabelEx>(layout.settings)),
         text_(settings_.text) {}
 
-  void Paint(HDC dc, PixelSurface) override {
-    RECT rect = Rect();
-    HGDIOBJ previous = SelectObject(dc, KitFont(settings_.font));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kLabelColour);
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, previous);
-  }
+  void Paint(HDC dc, PixelSurface) override { DrawLabelText(dc, Rect(), settings_.font, text_); }
   bool Drawn() const override { return true; }
   bool TakesInput() const override { return false; }
 
@@ -133,6 +125,16 @@ std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex
     return std::make_unique<WindowExControl>(layout, index, host);
   }
   return nullptr;
+}
+
+void DrawLabelText(HDC dc, const RECT& rect, const wchar_t* face, const std::wstring& text) {
+  RECT box = rect;
+  HGDIOBJ previous = SelectObject(dc, KitFont(face));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kLabelColour);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, previous);
 }
 
 bool ReplacesFrame(const ControlLayout& layout) {

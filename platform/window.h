@@ -24,11 +24,16 @@ enum class FatalCode : int {
   StartWindow = 2,     // the start window cannot be loaded
   UnitNotLoaded = 3,   // a window or control named to the layer is not loaded
   SystemFunction = 4,  // a function of a system library cannot be found
+  OutOfMemory = 5,     // an allocation failed
 };
 
 // Shows the run-time error box (caption "错误") with the code and message, then ends the process
-// with kExitFatalError.
+// with kExitFatalError. It allocates nothing, so it also serves a failed allocation, and it may be
+// raised on any thread; the first one raised wins, and ExitProgram waits for it.
 [[noreturn]] void FatalError(FatalCode code, const wchar_t* message);
+
+// The fatal error of a failed allocation of the given number of bytes.
+[[noreturn]] void FatalOutOfMemory(std::uint64_t bytes);
 
 // A picture that the executable carries as an RCDATA resource (PNG, or GIF for an animated
 // picture box); 0 is no picture.

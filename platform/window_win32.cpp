@@ -6,6 +6,7 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -303,8 +304,17 @@ std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex
 struct State {
   std::map<const WindowLayout*, std::shared_ptr<class LoadedWindow>> windows;
   bool loopEndsWithLastWindow = false;
-  bool exiting = false;
+  // Set by the exit and by a fatal error, which may come from a picture box's thread.
+  std::atomic<bool> exiting = false;
+  DWORD windowThread = 0;  // the thread that ran RuntimeInit
 };
+
+// The thread that raised the first fatal error; 0 while none has been raised.
+std::atomic<DWORD> fatalThread = 0;
+
+[[noreturn]] void WaitForFatalErrorToEndTheProcess() {
+  for (;;) Sleep(INFINITE);
+}
 
 State& Layer() {
   static State state;
@@ -703,15 +713,39 @@ const Picture* LayoutPicture(PictureId id) {
 }
 
 void FatalError(FatalCode code, const wchar_t* message) {
-  const std::wstring text =
-      std::wstring(L"运行时出错!\n\n(") + std::to_wstring(static_cast<int>(code)) + L") " + message;
-  MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  Layer().exiting = true;
-  StopAllControls();
+  const DWORD self = GetCurrentThreadId();
+  DWORD first = 0;
+  if (!fatalThread.compare_exchange_strong(first, self)) {
+    // Failing again while its own box is up leaves nothing that could be shown.
+    if (first == self) ExitProcess(static_cast<UINT>(kExitFatalError));
+    WaitForFatalErrorToEndTheProcess();
+  }
+  State& layer = Layer();
+  layer.exiting = true;  // no handler runs behind the box, the close button's included
+  // Fixed buffers: this also reports memory running out.
+  wchar_t text[1024];
+  wsprintfW(text, L"运行时出错!\n\n(%d) %s", static_cast<int>(code), message);
+  MessageBoxW(nullptr, text, L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // A picture box's player may be the failing thread, and it cannot join itself.
+  if (self == layer.windowThread) StopAllControls();
   ExitProcess(static_cast<UINT>(kExitFatalError));
 }
 
+void FatalOutOfMemory(std::uint64_t bytes) {
+  wchar_t digits[24];
+  wchar_t* first = digits + 23;
+  *first = L'\0';
+  do {
+    *--first = static_cast<wchar_t>(L'0' + bytes % 10);
+    bytes /= 10;
+  } while (bytes != 0);
+  wchar_t message[64];
+  wsprintfW(message, L"分配 %s 字节内存失败!", first);
+  FatalError(FatalCode::OutOfMemory, message);
+}
+
 void RuntimeInit(std::span<const WindowLayout* const> layouts) {
+  Layer().windowThread = GetCurrentThreadId();
   // The current folder becomes the executable's own below, so DLLs must never be looked up
   // there (nor in the folder the program was started from).
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
@@ -861,6 +895,8 @@ std::int32_t SendWindowMessage(const WindowLayout& window, ControlIndex control,
 }
 
 void ExitProgram(int code) {
+  // A fatal error raised on another thread ends the process with its own code.
+  if (fatalThread != 0) WaitForFatalErrorToEndTheProcess();
   auto& layer = Layer();
   layer.exiting = true;
   StopAllControls();

@@ -23,16 +23,35 @@ _quenlo_until() {  # _quenlo_until SECONDS COMMAND...
   return 1
 }
 
+# The current time in milliseconds, in $now.
+quenlo_now() {
+  local t=${EPOCHREALTIME/[.,]/}
+  now=$((t / 1000))
+}
+
 installer_pid=
 installer_exit=
-_installer_window() {
+installer_ended=
+# The first visible window of the installer of the size WIDTH x HEIGHT, in $installer_found.
+installer_found=
+_installer_window_of() {  # _installer_window_of WIDTH HEIGHT
   local w
+  installer_found=
   for w in $(xdotool search --onlyvisible --pid "$installer_pid" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    [[ $WIDTH == 500 && $HEIGHT == 300 ]] && return 0
+    if [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; then
+      installer_found=$w
+      return 0
+    fi
   done
   return 1
 }
+_installer_window() { _installer_window_of 500 300; }
+# The caption strip is shown, and has the keyboard focus.
+installer_strip_focused() {
+  _installer_window_of 500 27 && [[ $(xdotool getwindowfocus 2>/dev/null) == "$installer_found" ]]
+}
+installer_strip_gone() { _installer_window && ! _installer_window_of 500 27; }
 # Starts the installer and waits until its main window shows; sets installer_pid.
 installer_start() {  # installer_start EXE
   installer_exit=
@@ -42,22 +61,35 @@ installer_start() {  # installer_start EXE
   _quenlo_until 30 _installer_window || { echo "the installer's window did not show" >&2; return 1; }
   sleep 0.5  # let it paint
 }
-installer_running() {
-  local state
-  state=$(ps -o stat= -p "$installer_pid" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
+installer_running() {  # an ended child stays a zombie (state Z) until it is waited for
+  local stat
+  [[ -n $installer_pid ]] && read -r stat 2>/dev/null <"/proc/$installer_pid/stat" || return 1
+  stat=${stat##*) }
+  [[ $stat != Z* ]]
 }
-# Waits for the installer to end; sets installer_exit (the low byte of its exit code).
+# Waits for the installer to end, looking every 10 ms; sets installer_exit (the low byte of its
+# exit code) and installer_ended (when it was seen to end, in ms).
 installer_wait() {  # installer_wait SECONDS
-  if ! _quenlo_until "$1" eval '! installer_running'; then
-    echo "the installer did not end within $1 s" >&2
-    return 1
-  fi
+  local deadline
+  quenlo_now
+  deadline=$((now + $1 * 1000))
+  while installer_running; do
+    quenlo_now
+    if ((now > deadline)); then
+      echo "the installer did not end within $1 s" >&2
+      return 1
+    fi
+    sleep 0.01
+  done
+  quenlo_now
+  installer_ended=$now
   installer_exit=0
   wait "$installer_pid" || installer_exit=$?
 }
 installer_kill() {
-  [[ -n $installer_pid ]] && kill "$installer_pid" 2>/dev/null || true
+  if [[ -n $installer_pid ]] && kill "$installer_pid" 2>/dev/null; then
+    wait "$installer_pid" 2>/dev/null || true
+  fi
 }
 
 click_at() {  # click_at X Y [CLICKS]

@@ -2,10 +2,10 @@
 # Drives the real installer under Wine on the session's display as a person would: looks at the
 # two windows, drags them, presses Esc, the install button and the close button, and compares
 # screenshots with the pictures that the program carries.
-#   gui_test.sh QuenloInstaller.exe ASSET_DIR ARTIFACT_DIR
+#   gui_test.sh QuenloInstaller.exe ASSET_DIR ARTIFACT_DIR label_picture.exe
 # Needs DISPLAY (scripts/wine-session.sh sets it) and must run alone on that display.
 set -euo pipefail
-exe=$1 assets=$2 artifacts=$3
+exe=$1 assets=$2 artifacts=$3 label_picture=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine-env.sh"
 [[ -n ${DISPLAY:-} ]] || { echo "gui_test: no DISPLAY" >&2; exit 1; }
@@ -21,16 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 source "$here/checks.sh"
-
-# --- pictures ------------------------------------------------------------------------------
-crop() {  # crop IN W H X Y OUT
-  convert "$1" -crop "$2x$3+$4+$5" +repage -alpha off "$6"
-}
-# Number of pixels in which two pictures differ.
-differing() {
-  compare -metric AE "$1" "$2" null: 2>&1 | awk '{ printf "%d\n", $1 }' || true
-}
-same() { [[ $(differing "$1" "$2") == 0 ]]; }
 
 # --- windows -------------------------------------------------------------------------------
 main_id= strip_id=
@@ -74,7 +64,7 @@ retry() {  # retry N COMMAND...
 
 start() {
   xdotool mousemove 0 0
-  wine "$exe" </dev/null >/dev/null 2>&1 &
+  bash "$quenlo_repo/scripts/wine-run.sh" "$exe" </dev/null >/dev/null 2>&1 &
   pid=$!
   wait_for both_windows || { echo "gui_test: the two windows did not show up" >&2; exit 1; }
   sleep 0.5  # the first frames reach the screen
@@ -96,21 +86,19 @@ read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 # Expected pictures: the band below the banner with the install button in each state, and the
 # strip with its close button; the GIF's frames as the banner shows them under the strip.
 for state in normal hover pressed; do
-  convert "$assets/background.png" "$assets/button_$state.png" -geometry +150+255 -composite \
-    -crop 500x60+0+240 +repage -alpha off "$work/band_$state.png"
+  band_picture "$assets" "$state" "$work/band_$state.png"
 done
 convert "$assets/strip_background.png" "$assets/close_normal.png" -geometry +471+3 -composite \
   -alpha off "$work/strip_expected.png"
+# The same strip with the version text as the skin kit draws a label's text.
+bash "$quenlo_repo/scripts/wine-run.sh" "$label_picture" "Z:$work/strip_expected.png" \
+  "Z:$work/strip_version.bmp" v1.0.2.27 </dev/null >/dev/null 2>&1
 convert "$assets/banner.gif" -coalesce -crop 500x213+0+27 +repage -alpha off "$work/frame_%03d.png"
 
-band_shows() {  # band_shows SHOT STATE: the band below the banner with the button in STATE
-  read -r mx my < <(position "$main_id")
-  crop "$1" 500 60 "$mx" $((my + 240)) "$work/band.png"
-  same "$work/band.png" "$work/band_$2.png"
-}
 shows_band() {  # shows_band NAME STATE: a new screenshot NAME shows the button in STATE
   shot "$1"
-  band_shows "$artifacts/$1.png" "$2"
+  read -r mx my < <(position "$main_id")
+  band_shown "$artifacts/$1.png" "$mx" "$my" "$work/band_$2.png"
 }
 focused() { [[ $(xdotool getwindowfocus) == "$1" ]]; }
 banner_shows_a_frame() {  # the banner below the strip equals one of the GIF's frames
@@ -122,19 +110,20 @@ banner_shows_a_frame() {  # the banner below the strip equals one of the GIF's f
   done
   return 1
 }
-# The strip shows its skin and close button as drawn, and the version text in the label's
-# rectangle (7,6 256x16) and nowhere else.
-strip_shows_label() {
+# The strip shows its skin, its close button and the text v1.0.2.27 in its label, pixel for
+# pixel; the close button's alpha edges may be rounded differently from ImageMagick's.
+strip_shows_version() {
   read -r sx sy < <(position "$strip_id")
   crop "$1" 500 27 "$sx" "$sy" "$work/strip.png"
-  # The close button's alpha edges may be rounded differently from ImageMagick's.
-  compare -fuzz 2% "$work/strip.png" "$work/strip_expected.png" -compose src -highlight-color white \
-    -lowlight-color black "$work/strip_diff.png" 2>/dev/null || true
-  local inside outside
-  inside=$(convert "$work/strip_diff.png" -crop 256x16+7+6 +repage -format '%[fx:int(mean*w*h)]' info:)
-  outside=$(convert "$work/strip_diff.png" -fill black -draw 'rectangle 7,6 262,21' \
-    -format '%[fx:int(mean*w*h)]' info:)
-  [[ $inside -gt 40 && $outside == 0 ]]
+  [[ $(differing "$work/strip.png" "$work/strip_version.bmp" 2%) == 0 ]]
+}
+# The expected strip has the text where the label is, and nothing of it elsewhere.
+version_text_drawn() {
+  convert "$work/strip_version.bmp" -crop 256x16+7+6 +repage "$work/label_version.png"
+  convert "$work/strip_expected.png" -crop 256x16+7+6 +repage "$work/label_empty.png"
+  [[ $(differing "$work/label_version.png" "$work/label_empty.png") -gt 40 &&
+    $(differing "$work/strip_version.bmp" "$work/strip_expected.png") == \
+    $(differing "$work/label_version.png" "$work/label_empty.png") ]]
 }
 
 # --- first run: start, the animation, Esc, the main window alone, a close from outside -------
@@ -144,11 +133,12 @@ check "main window centred at $left,$top" at "$main_id" "$left" "$top"
 check "strip on the main window's top-left corner" at "$strip_id" "$left" "$top"
 check "strip is the active window" wait_for focused "$strip_id"
 check "background and install button below the banner" wait_for shows_band start normal
-shows_label() {
+check "the kit draws the version text into the label's rectangle" version_text_drawn
+shows_version() {
   shot start
-  strip_shows_label "$artifacts/start.png"
+  strip_shows_version "$artifacts/start.png"
 }
-check "version label drawn on the strip" wait_for shows_label
+check "the strip's label shows v1.0.2.27" wait_for shows_version
 banner_frame() {  # a screenshot can catch the banner between two frames: take another
   shot banner
   banner_shows_a_frame "$artifacts/banner.png"

@@ -7,12 +7,31 @@ endif()
 quenlo_test(shell_tests shell_test.cpp LIBS platform)
 quenlo_test(install_folder_tests install_folder_test.cpp LIBS installer_core)
 
+# The installer with a payload of many small entries: reading it takes long enough to press the
+# close button while it reads. The files, a gigabyte of disk blocks, go once they are packed.
+set(_many ${CMAKE_CURRENT_BINARY_DIR}/many_entries)
+get_property(_make_pack GLOBAL PROPERTY QUENLO_MAKE_PACK)
+get_property(_make_pack_depends GLOBAL PROPERTY QUENLO_MAKE_PACK_DEPENDS)
+add_custom_command(OUTPUT ${_many}.pack
+  COMMAND bash -c "rm -rf \"$0\" && mkdir -p \"$0\" && for i in $(seq -w 1 $1); do printf x >\"$0/entry$i\"; done"
+          ${_many} 250000
+  COMMAND ${_make_pack} ${_many} ${_many}.pack
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_many}
+  DEPENDS ${_make_pack_depends}
+  COMMENT "Packing a payload of many entries"
+  VERBATIM)
+add_custom_target(many_entries_image DEPENDS ${_many}.pack)
+quenlo_embedded_pack(many_entries_pack ${_many}.pack many_entries_image)
+quenlo_installer_executable(quenlo_installer_many_entries many_entries_pack)
+
 # The whole install under Wine on the session's display; it empties D:\Quenlo and takes drive D:
 # away for a while, so it runs alone.
 get_property(_payload GLOBAL PROPERTY QUENLO_PAYLOAD)
 if(TARGET quenlo_installer AND _payload)
   add_test(NAME install_e2e
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_e2e_test.sh
-                   $<TARGET_FILE:quenlo_installer> ${_payload} ${CMAKE_BINARY_DIR}/artifacts/install)
+                   $<TARGET_FILE:quenlo_installer> ${_payload} ${CMAKE_BINARY_DIR}/artifacts/install
+                   $<TARGET_FILE:quenlo_installer_many_entries>
+                   $<TARGET_FILE:answer_message_box> ${PROJECT_SOURCE_DIR}/installer/assets)
   set_tests_properties(install_e2e PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()

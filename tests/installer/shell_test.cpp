@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/events.h"
 #include "platform/file.h"
+#include "platform/shell_win32.h"
 #include "test_support.h"
 
 namespace {
@@ -26,6 +30,72 @@ TEST(MakeSureDirectoryPathExists, CreatesEveryLevelBeforeTheLastBackslash) {
   EXPECT_NE(platform::MakeSureDirectoryPathExists(scratch / "a\\b\\"), 0);
   ASSERT_TRUE(platform::WriteFileBytes(scratch / "f", {}));
   EXPECT_EQ(platform::MakeSureDirectoryPathExists(scratch / "f\\g\\"), 0);
+}
+
+// What the loaders below were asked for.
+struct LoadCall {
+  std::string name;
+  DWORD flags;
+};
+std::vector<LoadCall> loadCalls;
+
+HMODULE WINAPI RecordAndLoad(LPCSTR name, HANDLE file, DWORD flags) {
+  loadCalls.push_back({name, flags});
+  return LoadLibraryExA(name, file, flags);
+}
+// A loader from before the search flags: it refuses them as such loaders do.
+HMODULE WINAPI RefuseSearchFlags(LPCSTR name, HANDLE file, DWORD flags) {
+  if (flags & LOAD_LIBRARY_SEARCH_SYSTEM32) {
+    loadCalls.push_back({name, flags});
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return RecordAndLoad(name, file, flags);
+}
+
+std::string SystemFolderPath(const char* name) {
+  char folder[MAX_PATH];
+  return std::string(folder, GetSystemDirectoryA(folder, MAX_PATH)) + "\\" + name;
+}
+
+// A bare name is searched for in the program's folder first; only the flag or a full path in
+// the system folder keeps a planted copy out.
+void ExpectNoBareNameSearch() {
+  for (const LoadCall& call : loadCalls) {
+    EXPECT_TRUE((call.flags & LOAD_LIBRARY_SEARCH_SYSTEM32) ||
+                call.name.rfind(SystemFolderPath(""), 0) == 0)
+        << call.name << " with flags " << call.flags;
+  }
+}
+
+TEST(LoadSystemLibrary, UsesTheSystemFolderSearchWhereTheLoaderHasIt) {
+  loadCalls.clear();
+  HMODULE library = platform::LoadSystemLibrary("dbghelp.dll", RecordAndLoad);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(GetProcAddress(library, "MakeSureDirectoryPathExists"), nullptr);
+  ASSERT_EQ(loadCalls.size(), 1u);
+  EXPECT_EQ(loadCalls[0].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+  ExpectNoBareNameSearch();
+}
+
+TEST(LoadSystemLibrary, LoadsByItsFullSystemPathWhereTheLoaderRefusesTheFlag) {
+  loadCalls.clear();
+  HMODULE library = platform::LoadSystemLibrary("dbghelp.dll", RefuseSearchFlags);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(GetProcAddress(library, "MakeSureDirectoryPathExists"), nullptr);
+  ASSERT_EQ(loadCalls.size(), 2u);
+  EXPECT_EQ(loadCalls[1].name, SystemFolderPath("dbghelp.dll"));
+  EXPECT_EQ(loadCalls[1].flags, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH));
+  ExpectNoBareNameSearch();
+}
+
+// The caller's fatal error stays for a library that really is missing, whichever the loader.
+TEST(LoadSystemLibrary, GivesNullForALibraryTheSystemFolderLacks) {
+  for (platform::LibraryLoader loader : {RecordAndLoad, RefuseSearchFlags}) {
+    loadCalls.clear();
+    EXPECT_EQ(platform::LoadSystemLibrary("quenlo_missing.dll", loader), nullptr);
+    ExpectNoBareNameSearch();
+  }
 }
 
 TEST(DelayWithEvents, ReturnsAtOnceForNoTime) {
@@ -68,6 +138,20 @@ TEST(DelayWithEvents, DispatchesMessagesThroughoutTheWait) {
   EXPECT_GE(elapsed, 600u);
   ASSERT_GE(timing.count, 2);
   EXPECT_LT(timing.fired - timing.start, 500u);
+}
+
+// Under Wine the tick count is as old as the last time its server woke, so after an idle spell a
+// wait measured on it alone ends early.
+TEST(DelayWithEvents, LastsItsFullTimeOnThePerformanceCounter) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  for (int i = 0; i < 5; ++i) {
+    Sleep(100);
+    QueryPerformanceCounter(&start);
+    platform::DelayWithEvents(300);
+    QueryPerformanceCounter(&end);
+    EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 300) << i;
+  }
 }
 
 // The wait sleeps between batches: the thread's processor time stays far below the wait.
