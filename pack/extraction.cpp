@@ -23,15 +23,15 @@ bool LeavesFolder(const Text& name) {
 }
 
 // True when a folder on the way from folder to the entry's file is a link: whatever is written
-// below it lands wherever the link leads (folder itself may be reached through links). Every
-// slash byte is tried, also one that may be the second byte of a two-byte character, since the
-// system may take a malformed character's bytes apart.
+// below it lands wherever the link leads. Every slash byte is tried, also one that a character
+// walk would take for the second byte of a two-byte character: the system's code page may not.
+// Separators in front of the first step name folder itself, which may be reached through links.
 bool PassesThroughLink(const Text& folder, const Text& name) {
+  bool inStep = false;
   for (std::size_t at = 0; at < name.size(); ++at) {
-    if ((name[at] == '\\' || name[at] == '/') &&
-        platform::IsLink(folder + "\\" + name.substr(0, at))) {
-      return true;
-    }
+    const bool separator = name[at] == '\\' || name[at] == '/';
+    if (separator && inStep && platform::IsLink(folder + "\\" + name.substr(0, at))) return true;
+    inStep = inStep || !separator;
   }
   return false;
 }

@@ -154,9 +154,11 @@ TEST(PackExtraction, NeverWritesThroughALinkedFolderBelowTheTarget) {
   ScopedLink viaLink(outer.path(), "via", "inside\\real", LinkTo::Folder);
   ASSERT_TRUE(viaLink.made());
   ResourcePack plain;
-  Fill(plain, {{"a\\b.txt", "3"}});
+  Fill(plain, {{"a\\b.txt", "3"}, {"\\lead.txt", "4"}});
   EXPECT_TRUE(plain.ExtractAll(outer / "via"));
+  EXPECT_TRUE(plain.ExtractAll(outer / "via\\"));
   EXPECT_EQ(platform::ReadFileBytes(inside + "\\real\\a\\b.txt"), Bytes("3"));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\real\\lead.txt"), Bytes("4"));
 }
 
 // A file name that is a link is replaced by the file; what the link points at is not touched.
