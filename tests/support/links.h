@@ -13,8 +13,9 @@ enum class LinkTo { Folder, File };
 
 // A symbolic link folder\name to target, taken away again at the end of its scope (the target is
 // left alone). target is relative to the link's folder, with backslashes; it need not exist.
-// Windows makes it with CreateSymbolicLink where that is allowed; Wine 8 makes none that way, so
-// there Unix programs make it (Wine shows a Unix link to a folder as a reparse point).
+// Windows makes it with CreateSymbolicLink (where that is allowed). Under Wine 8 Unix programs
+// make it: what Wine's CreateSymbolicLink makes, the rest of Wine does not follow, while a Unix
+// link to a folder shows as a reparse point.
 class ScopedLink {
  public:
   ScopedLink(const Text& folder, const Text& name, const Text& target, LinkTo kind);
