@@ -3,10 +3,9 @@
 // works; entries whose names keep the format's limit on names survive a save and a load intact.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "pack/resource_pack.h"
 #include "platform/events.h"
 
@@ -15,12 +14,7 @@ namespace {
 using pack::PackEntry;
 using platform::ByteArray;
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "pack_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 bool SameEntries(const std::vector<PackEntry>& a, const std::vector<PackEntry>& b,
                  std::size_t count) {
@@ -37,7 +31,9 @@ bool SameEntries(const std::vector<PackEntry>& a, const std::vector<PackEntry>& 
 bool KeepsNameLimit(const ByteArray& name) {
   if (name.size() < 4 || name.size() % 2 != 0) return false;
   const std::size_t units = name.size() / 2 - 1;
-  auto unit = [&](std::size_t i) { return static_cast<unsigned>(name[2 * i] | name[2 * i + 1] << 8); };
+  auto unit = [&](std::size_t i) {
+    return static_cast<unsigned>(name[2 * i] | name[2 * i + 1] << 8);
+  };
   if (unit(units) != 0 || (unit(units - 1) >> 8) != 0) return false;
   for (std::size_t i = 0; i < units; ++i) {
     if (unit(i) == 0) return false;

@@ -22,6 +22,20 @@ bool LeavesFolder(const Text& name) {
   return false;
 }
 
+// True when a folder on the way from folder to the entry's file is a link: whatever is written
+// below it lands wherever the link leads. Every slash byte is tried, also one that a character
+// walk would take for the second byte of a two-byte character: the system's code page may not.
+// Separators in front of the first step name folder itself, which may be reached through links.
+bool PassesThroughLink(const Text& folder, const Text& name) {
+  bool inStep = false;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const bool separator = name[at] == '\\' || name[at] == '/';
+    if (separator && inStep && platform::IsLink(folder + "\\" + name.substr(0, at))) return true;
+    inStep = inStep || !separator;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ResourcePack::ExtractAll(const Text& folder, std::int32_t* currentIndex, Text* currentName,
@@ -36,7 +50,8 @@ bool ResourcePack::ExtractAll(const Text& folder, std::int32_t* currentIndex, Te
     const Text name = PackNameToText(entry.name);
     if (currentName != nullptr) *currentName = name;
     const Text path = folder + "\\" + name;
-    if (LeavesFolder(name) || !WriteFileMakingFolders(path, entry.data)) {
+    if (LeavesFolder(name) || PassesThroughLink(folder, name) ||
+        !WriteFileMakingFolders(path, entry.data)) {
       if (everyEntryWritten && firstUnwritten != nullptr) *firstUnwritten = path;
       everyEntryWritten = false;
     }

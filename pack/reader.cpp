@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "pack/pack_format.h"
 #include "pack/resource_pack.h"
@@ -31,41 +32,79 @@ ByteView TemplatePack() {
 
 }  // namespace format
 
-bool ResourcePack::AppendFromBytes(ByteView image) {
+namespace {
+
+// One record as the reader cuts it: its name and the data it points at, both views into the
+// image, clamped to it.
+struct Record {
+  ByteView name;
+  std::int32_t size = 0;
+  ByteView data;
+};
+
+// The first count records of the directory, or fewer when it holds fewer. Nothing when they
+// would copy more data than the image holds: records may point their data at any part of the
+// image, so a short directory could otherwise make the reader copy the image many times over.
+// No writer makes data ranges overlap, and ranges that do not overlap hold at most the image.
+// (Names are cut from the directory one behind the other, so they add at most its length.)
+std::optional<std::vector<Record>> CutRecords(ByteView image, std::int64_t count) {
   using namespace format;
   using platform::DataKind;
+  static constexpr std::uint8_t kZeroPair[2] = {0, 0};
+  const std::int64_t dirSize = platform::GetDataInBytes(image, DataKind::Int32, kDirectorySizePos);
+  const ByteView dir = platform::BytesMidView(image, kDirectoryPos, dirSize);
+  const std::int64_t dataStart = kDirectoryPos + dirSize;
+
+  std::vector<Record> records;
+  std::int64_t dataToCopy = 0;
+  // Each search for a record's end begins at that record, so the directory is scanned once.
+  for (std::int64_t p = 1; static_cast<std::int64_t>(records.size()) < count;) {
+    const std::int64_t g = platform::FindBytes(dir, kZeroPair, p);
+    if (g == -1) break;
+    Record record;
+    record.name = platform::BytesMidView(dir, p, g - p + kNameExtra);
+    record.size = platform::GetDataInBytes(dir, DataKind::Int32, g + kDataSizeFromPair);
+    const std::int32_t offset =
+        platform::GetDataInBytes(dir, DataKind::Int32, g + kDataOffsetFromPair);
+    record.data = platform::BytesMidView(image, dataStart + offset, record.size);
+    dataToCopy += static_cast<std::int64_t>(record.data.size());
+    if (dataToCopy > static_cast<std::int64_t>(image.size())) return std::nullopt;
+    records.push_back(record);
+    p = g + kNextRecordFromPair;
+  }
+  return records;
+}
+
+}  // namespace
+
+bool ResourcePack::AppendFromBytes(ByteView image) {
+  using namespace format;
   const ByteArray head = platform::BytesLeft(image, kMagic.size());
   if (head.size() != kMagic.size() || !std::equal(head.begin(), head.end(), kMagic.begin())) {
     return false;
   }
   // The count sizes the list before any record is read, so it is bounded by the input: every
   // entry a sound image holds costs it more than one byte.
-  const std::int64_t count = platform::GetDataInBytes(image, DataKind::Int32, kEntryCountPos);
+  const std::int64_t count =
+      platform::GetDataInBytes(image, platform::DataKind::Int32, kEntryCountPos);
   const std::int64_t old = Count();
   if (count < 0 || count > static_cast<std::int64_t>(image.size()) ||
       old + count > std::numeric_limits<std::int32_t>::max()) {
     return false;
   }
+  const std::optional<std::vector<Record>> records = CutRecords(image, count);
+  if (!records) return false;
+
   entries_.resize(static_cast<std::size_t>(old + count));
-
-  const std::int64_t dirSize = platform::GetDataInBytes(image, DataKind::Int32, kDirectorySizePos);
-  const ByteView dir = platform::BytesMidView(image, kDirectoryPos, dirSize);
-  const std::int64_t dataStart = kDirectoryPos + dirSize;
-  static constexpr std::uint8_t kZeroPair[2] = {0, 0};
-
-  std::int64_t p = 1;
-  bool recordsLeft = true;
-  for (std::int64_t i = old; i < old + count; ++i) {
-    const std::int64_t g = recordsLeft ? platform::FindBytes(dir, kZeroPair, p) : -1;
-    recordsLeft = g != -1;
-    if (recordsLeft && static_cast<std::size_t>(i) < entries_.size()) {
-      PackEntry& entry = entries_[static_cast<std::size_t>(i)];
-      entry.name = platform::BytesMid(dir, p, g - p + kNameExtra);
-      entry.size = platform::GetDataInBytes(dir, DataKind::Int32, g + kDataSizeFromPair);
-      const std::int32_t offset =
-          platform::GetDataInBytes(dir, DataKind::Int32, g + kDataOffsetFromPair);
-      entry.data = platform::BytesMid(image, dataStart + offset, entry.size);
-      p = g + kNextRecordFromPair;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+    const std::size_t i = static_cast<std::size_t>(old) + k;
+    // Entries without a record stay empty.
+    if (k < records->size() && i < entries_.size()) {
+      const Record& record = (*records)[k];
+      PackEntry& entry = entries_[i];
+      entry.name.assign(record.name.begin(), record.name.end());
+      entry.size = record.size;
+      entry.data.assign(record.data.begin(), record.data.end());
     }
     platform::ProcessEvents();
   }

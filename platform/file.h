@@ -21,6 +21,9 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes);
 // Creates this one folder only.
 bool MakeDirectory(const Text& path);
 bool PathIsDirectory(const Text& path);
+// True when path itself is a link (a symbolic link, a junction or any other reparse point); the
+// link is not followed. False when nothing is there.
+bool IsLink(const Text& path);
 // True when anything (file or folder) is at path.
 bool FileExists(const Text& path);
 bool RemoveFile(const Text& path);

@@ -139,6 +139,11 @@ bool PathIsDirectory(const Text& path) {
   return !path.empty() && ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsLink(const Text& path) {
+  struct stat st {};
+  return !path.empty() && ::lstat(SystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool FileExists(const Text& path) {
   struct stat st {};
   return !path.empty() && ::lstat(SystemPath(path).c_str(), &st) == 0;
@@ -196,13 +201,13 @@ std::unique_ptr<FindState::Impl> StartSearch(const Text& pattern) {
     (name == "." || name == ".." ? dots : others).push_back(std::move(item));
   }
   ::closedir(dir);
-  std::sort(dots.begin(), dots.end(), [](auto& a, auto& b) { return a.ansi.size() < b.ansi.size(); });
+  std::sort(dots.begin(), dots.end(),
+            [](auto& a, auto& b) { return a.ansi.size() < b.ansi.size(); });
   std::sort(others.begin(), others.end(), [](auto& a, auto& b) {
-    return std::lexicographical_compare(a.ansi.begin(), a.ansi.end(), b.ansi.begin(), b.ansi.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) <
-                                                 static_cast<unsigned char>(y);
-                                        });
+    return std::lexicographical_compare(
+        a.ansi.begin(), a.ansi.end(), b.ansi.begin(), b.ansi.end(), [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
   });
   impl->names = std::move(dots);
   impl->names.insert(impl->names.end(), others.begin(), others.end());

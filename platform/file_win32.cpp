@@ -2,6 +2,7 @@
 // the system's ANSI code page.
 
 #include <windows.h>
+// shlwapi.h needs windows.h first.
 #include <shlwapi.h>
 #undef PathIsDirectory  // shlwapi's name for PathIsDirectoryA; ours is the platform function
 
@@ -136,6 +137,12 @@ bool MakeDirectory(const Text& path) {
 
 bool PathIsDirectory(const Text& path) {
   return !path.empty() && PathIsDirectoryA(path.c_str()) != FALSE;
+}
+
+bool IsLink(const Text& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "image_builder.h"
+#include "links.h"
 #include "pack/resource_pack.h"
 #include "platform/file.h"
 #include "test_support.h"
@@ -12,6 +13,8 @@ using testing_support::AsciiName;
 using testing_support::Bytes;
 using testing_support::EventCounter;
 using testing_support::ImageBuilder;
+using testing_support::LinkTo;
+using testing_support::ScopedLink;
 using testing_support::ScratchFolder;
 
 // A pack whose entries carry the given names (as code page 936 texts) and data.
@@ -119,6 +122,65 @@ TEST(PackExtraction, PassesOverEntriesItCannotWriteAndReportsIt) {
   }
 }
 
+// inside\sub leads to a folder outside; so do inside\real\down, one level deeper, and
+// inside\€ (the byte 80 in code page 936), a byte that a two-byte character walk would
+// take for the first of two and so miss the separator behind it.
+TEST(PackExtraction, NeverWritesThroughALinkedFolderBelowTheTarget) {
+  ScratchFolder outer;
+  const pack::Text inside = outer / "inside";
+  ASSERT_TRUE(platform::MakeDirectory(inside));
+  ASSERT_TRUE(platform::MakeDirectory(inside + "\\real"));
+  ASSERT_TRUE(platform::MakeDirectory(outer / "elsewhere"));
+  ScopedLink sub(inside, "sub", "..\\elsewhere", LinkTo::Folder);
+  ScopedLink down(inside + "\\real", "down", "..\\..\\elsewhere", LinkTo::Folder);
+  ScopedLink euro(inside, "\x80", "..\\elsewhere", LinkTo::Folder);
+  ASSERT_TRUE(sub.made() && down.made() && euro.made());
+  ResourcePack pack;
+  Fill(pack, {{"first.txt", "1"},
+              {"sub\\planted.txt", "x"},
+              {"sub\\new\\planted.txt", "x"},
+              {"sub/planted.txt", "x"},
+              {"real\\down\\planted.txt", "x"},
+              {"\x80\\planted.txt", "x"},
+              {"real\\kept.txt", "2"}});
+  pack::Text unwritten;
+  EXPECT_FALSE(pack.ExtractAll(inside, nullptr, nullptr, &unwritten));
+  EXPECT_EQ(unwritten, inside + "\\sub\\planted.txt");
+  EXPECT_TRUE(testing_support::ListFolder(outer / "elsewhere").empty());
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\first.txt"), Bytes("1"));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\real\\kept.txt"), Bytes("2"));
+
+  // The target folder itself may be reached through a link.
+  ScopedLink viaLink(outer.path(), "via", "inside\\real", LinkTo::Folder);
+  ASSERT_TRUE(viaLink.made());
+  ResourcePack plain;
+  Fill(plain, {{"a\\b.txt", "3"}, {"\\lead.txt", "4"}});
+  EXPECT_TRUE(plain.ExtractAll(outer / "via"));
+  EXPECT_TRUE(plain.ExtractAll(outer / "via\\"));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\real\\a\\b.txt"), Bytes("3"));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\real\\lead.txt"), Bytes("4"));
+}
+
+// A file name that is a link is replaced by the file; what the link points at is not touched.
+TEST(PackExtraction, ReplacesALinkAtAFileNameWithoutWritingThroughIt) {
+  ScratchFolder outer;
+  const pack::Text inside = outer / "inside";
+  ASSERT_TRUE(platform::MakeDirectory(inside));
+  ASSERT_TRUE(platform::MakeDirectory(outer / "elsewhere"));
+  ASSERT_TRUE(platform::WriteFileBytes(outer / "elsewhere\\target.txt", Bytes("old")));
+  ScopedLink toFile(inside, "to-file", "..\\elsewhere\\target.txt", LinkTo::File);
+  ScopedLink toNothing(inside, "to-nothing", "..\\elsewhere\\missing.txt", LinkTo::File);
+  ASSERT_TRUE(toFile.made() && toNothing.made());
+  ResourcePack pack;
+  Fill(pack, {{"to-file", "new"}, {"to-nothing", "new too"}});
+  EXPECT_TRUE(pack.ExtractAll(inside));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\to-file"), Bytes("new"));
+  EXPECT_EQ(platform::ReadFileBytes(inside + "\\to-nothing"), Bytes("new too"));
+  EXPECT_EQ(platform::ReadFileBytes(outer / "elsewhere\\target.txt"), Bytes("old"));
+  EXPECT_EQ(testing_support::ListFolder(outer / "elsewhere"),
+            (std::vector<std::string>{"target.txt"}));
+}
+
 TEST(PackExtraction, DotsInsideNamesAreNoParentStep) {
   ScratchFolder folder;
   ResourcePack pack;
@@ -158,7 +220,9 @@ TEST(PackWriteFile, TwoByteCharacterEndingIn5CIsNoFolderBoundary) {
   ScratchFolder folder;
   ResourcePack pack;
   // 0x81 0x5C is one two-byte character; with a real boundary the write would need folder "x\x81".
-  const pack::Text path = folder / "x\x81\x5C" "a.txt";
+  const pack::Text path = folder /
+                          "x\x81\x5C"
+                          "a.txt";
   EXPECT_TRUE(pack.WriteFileMakingFolders(path, Bytes("a")));
   EXPECT_EQ(platform::ReadFileBytes(path), Bytes("a"));
   EXPECT_FALSE(platform::PathIsDirectory(folder / "x\x81"));

@@ -191,8 +191,10 @@ TEST(PackReader, OddOffsetsAndSizesStayInsideTheImage) {
       {"negative size", 0, -5, {}},
       {"offset before the image", -1000, 2, Bytes({'5', '3'})},
       {"offset far past the end", std::numeric_limits<std::int32_t>::max(), 4, {}},
-      {"both extreme", std::numeric_limits<std::int32_t>::max(),
-       std::numeric_limits<std::int32_t>::min(), {}},
+      {"both extreme",
+       std::numeric_limits<std::int32_t>::max(),
+       std::numeric_limits<std::int32_t>::min(),
+       {}},
   };
   for (const auto& c : cases) {
     const auto image =
@@ -227,6 +229,52 @@ TEST(PackReader, RefusesCountsTheInputCannotHold) {
   }
 }
 
+// Records may point anywhere; an image is refused when its records would copy more data than it
+// holds. kWhole stands for the image's length, kFront for that of its header and directory, and
+// the offset -1000 for the image's first byte.
+TEST(PackReader, RefusesRecordsThatWouldCopyMoreThanTheImage) {
+  constexpr std::int32_t kWhole = -1, kFront = -2;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;  // offset, size
+    bool read;
+  } cases[] = {
+      {"one record covers the image", {{-1000, kWhole}}, true},
+      {"header and directory, then the data area", {{-1000, kFront}, {0, 8}}, true},
+      {"two records share a range within the image's length", {{0, 8}, {0, 8}}, true},
+      {"the image and one byte more", {{-1000, kWhole}, {7, 1}}, false},
+  };
+  for (const auto& c : cases) {
+    auto build = [&](std::int32_t whole) {
+      ImageBuilder builder;
+      char name = 'a';
+      for (auto [offset, size] : c.ranges) {
+        if (size == kWhole) size = whole;
+        if (size == kFront) size = whole - 8;
+        builder.Record(AsciiName(std::string(1, name++)), offset, size);
+      }
+      return builder.Data(Bytes("abcdefgh")).Build();
+    };
+    const auto image = build(static_cast<std::int32_t>(build(0).size()));
+    ResourcePack pack;
+    ThreeEntries(pack);
+    const auto before = Entries(pack);
+    EventCounter events;
+    EXPECT_EQ(pack.AppendFromBytes(image), c.read) << c.what;
+    if (c.read) {
+      EXPECT_EQ(pack.Count(), 3 + static_cast<int>(c.ranges.size())) << c.what;
+      continue;
+    }
+    EXPECT_EQ(events.count(), 0) << c.what;
+    const auto after = Entries(pack);
+    ASSERT_EQ(after.size(), before.size()) << c.what;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].name, before[i].name) << c.what;
+      EXPECT_EQ(after[i].data, before[i].data) << c.what;
+    }
+  }
+}
+
 TEST(PackReader, LoadFromFileReadsOrEmpties) {
   ScratchFolder folder;
   const auto image = ImageBuilder().Entry(AsciiName("a"), Bytes({1, 2})).Build();
@@ -242,10 +290,8 @@ TEST(PackReader, LoadFromFileReadsOrEmpties) {
 }
 
 TEST(PackReader, HandlersRunningInsideTheReadSeeTheFullLength) {
-  const auto image = ImageBuilder()
-                         .Entry(AsciiName("a"), Bytes({1}))
-                         .Entry(AsciiName("b"), Bytes({2}))
-                         .Build();
+  const auto image =
+      ImageBuilder().Entry(AsciiName("a"), Bytes({1})).Entry(AsciiName("b"), Bytes({2})).Build();
   ResourcePack pack;
   std::vector<int> seen;
   EventCounter events([&] { seen.push_back(pack.Count()); });

@@ -1,6 +1,8 @@
+#include "platform/file.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "links.h"
 #include "test_support.h"
 
 namespace {
@@ -8,9 +10,10 @@ namespace {
 using platform::FindFilter;
 using platform::Text;
 using testing_support::Bytes;
-using testing_support::SearchFolder;
+using testing_support::LinkTo;
+using testing_support::ScopedLink;
 using testing_support::ScratchFolder;
-
+using testing_support::SearchFolder;
 
 TEST(Files, WriteReadAndReplace) {
   ScratchFolder folder;
@@ -62,6 +65,37 @@ TEST(Files, SearchListsDotsFirstThenNamesInByteOrderAndFilters) {
   EXPECT_EQ(platform::FindFile(open, &pattern, FindFilter::Files), "A");
   platform::CloseFind(open);
   EXPECT_EQ(platform::FindFile(open, nullptr, FindFilter::Files), "");
+}
+
+TEST(Files, IsLinkTellsALinkToAFolderFromTheFolder) {
+  ScratchFolder folder;
+  ASSERT_TRUE(platform::MakeDirectory(folder / "real"));
+  ASSERT_TRUE(platform::WriteFileBytes(folder / "file", Bytes("f")));
+  ScopedLink link(folder.path(), "link", "real", LinkTo::Folder);
+  ASSERT_TRUE(link.made());
+  EXPECT_TRUE(platform::IsLink(folder / "link"));
+  EXPECT_TRUE(platform::PathIsDirectory(folder / "link"));
+  EXPECT_FALSE(platform::IsLink(folder / "real"));
+  EXPECT_FALSE(platform::IsLink(folder / "file"));
+  EXPECT_FALSE(platform::IsLink(folder / "missing"));
+  EXPECT_FALSE(platform::IsLink(""));
+}
+
+// The link itself is replaced: what it points at keeps its content, or stays missing.
+TEST(Files, ReplaceTakesALinksPlaceWithoutWritingThroughIt) {
+  ScratchFolder folder;
+  ASSERT_TRUE(platform::MakeDirectory(folder / "elsewhere"));
+  ASSERT_TRUE(platform::WriteFileBytes(folder / "elsewhere\\target.txt", Bytes("old")));
+  for (const char* target : {"elsewhere\\target.txt", "elsewhere\\missing.txt"}) {
+    ScopedLink link(folder.path(), "link", target, LinkTo::File);
+    ASSERT_TRUE(link.made()) << target;
+    EXPECT_TRUE(platform::ReplaceFileBytes(folder / "link", Bytes("new"))) << target;
+    EXPECT_EQ(platform::ReadFileBytes(folder / "link"), Bytes("new")) << target;
+    EXPECT_EQ(platform::ReadFileBytes(folder / "elsewhere\\target.txt"), Bytes("old")) << target;
+    EXPECT_EQ(testing_support::ListFolder(folder / "elsewhere"),
+              (std::vector<std::string>{"target.txt"}))
+        << target;
+  }
 }
 
 }  // namespace

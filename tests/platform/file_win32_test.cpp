@@ -1,15 +1,14 @@
 // What the Windows file layer adds to the shared contract: share modes, the read-only
 // attribute, and links to folders that a search never enters.
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "links.h"
 #include "platform/file.h"
 #include "test_support.h"
 
@@ -18,8 +17,8 @@ namespace {
 using platform::FindFilter;
 using platform::Text;
 using testing_support::Bytes;
-using testing_support::SearchFolder;
 using testing_support::ScratchFolder;
+using testing_support::SearchFolder;
 
 class Handle {
  public:
@@ -39,83 +38,6 @@ Handle Open(const Text& path, DWORD access, DWORD share) {
   return Handle(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
 }
-
-
-bool IsFolderLink(const Text& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & wanted) == wanted;
-}
-
-// The Unix name of a path under Wine; empty elsewhere.
-std::string UnixName(const Text& path) {
-  using ToUnix = char*(CDECL*)(LPCWSTR);
-  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  wchar_t wide[MAX_PATH];
-  if (toUnix == nullptr || MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0) {
-    return {};
-  }
-  char* name = toUnix(wide);
-  if (name == nullptr) return {};
-  std::string out = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return out;
-}
-
-// Starts a Unix program under Wine and waits until done() holds (the handle of a Unix process
-// does not tell when it ends).
-bool RunUnix(std::string command, const std::function<bool()>& done) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  for (int i = 0; i < 100 && !done(); ++i) Sleep(50);
-  return done();
-}
-
-// A link to a folder for the length of a test. Windows makes it with CreateSymbolicLink where
-// that is allowed. Wine 8 makes none that way but shows a Unix link to a folder as one, so
-// there ln makes it and rm takes it away (Wine's RemoveDirectory would empty the target).
-class FolderLink {
- public:
-  FolderLink(const Text& folder, const Text& name, const Text& target)
-      : path_(folder + "\\" + name) {
-    if (CreateSymbolicLinkA(path_.c_str(), target.c_str(),
-                            SYMBOLIC_LINK_FLAG_DIRECTORY |
-                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-        IsFolderLink(path_)) {
-      made_ = true;
-      return;
-    }
-    const std::string unixFolder = UnixName(folder);
-    if (unixFolder.empty()) return;
-    unixPath_ = unixFolder + "/" + name;
-    made_ = RunUnix("/bin/ln -s \"" + target + "\" \"" + unixPath_ + "\"",
-                    [this] { return IsFolderLink(path_); });
-  }
-  ~FolderLink() {
-    if (!made_) return;
-    if (unixPath_.empty()) {
-      RemoveDirectoryA(path_.c_str());
-    } else {
-      RunUnix("/bin/rm \"" + unixPath_ + "\"", [this] { return !IsFolderLink(path_); });
-    }
-  }
-  FolderLink(const FolderLink&) = delete;
-  FolderLink& operator=(const FolderLink&) = delete;
-  bool made() const { return made_; }
-
- private:
-  Text path_;
-  std::string unixPath_;  // set when Unix programs made the link
-  bool made_ = false;
-};
 
 TEST(FilesWin32, FileHeldOpenForWritingCannotBeReadOrWritten) {
   ScratchFolder folder;
@@ -163,9 +85,10 @@ TEST(FilesWin32, LinksToFoldersPassNeitherFilter) {
   ScratchFolder folder;
   ASSERT_TRUE(platform::MakeDirectory(folder / "real"));
   ASSERT_TRUE(platform::WriteFileBytes(folder / "f", Bytes("f")));
-  FolderLink link(folder.path(), "link", "real");
+  testing_support::ScopedLink link(folder.path(), "link", "real", testing_support::LinkTo::Folder);
   if (!link.made()) GTEST_SKIP() << "this system makes no links to folders";
-  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Folders), (std::vector<Text>{".", "..", "real"}));
+  EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Folders),
+            (std::vector<Text>{".", "..", "real"}));
   EXPECT_EQ(SearchFolder(folder.path(), FindFilter::Files), (std::vector<Text>{"f"}));
   EXPECT_TRUE(platform::FileExists(folder / "link"));
 }
