@@ -2,6 +2,7 @@
 // what its header counts (or nothing), leaves the old entries alone, and saving what was read
 // works; entries whose names keep the format's limit on names survive a save and a load intact.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +17,11 @@ using platform::ByteArray;
 
 using fuzz::Check;
 
+// The first count entries of both lists are the same.
 bool SameEntries(const std::vector<PackEntry>& a, const std::vector<PackEntry>& b,
                  std::size_t count) {
-  if (a.size() < count || b.size() < count) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (a[i].name != b[i].name || a[i].size != b[i].size || a[i].data != b[i].data) return false;
-  }
-  return true;
+  return a.size() >= count && b.size() >= count &&
+         std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count), b.begin());
 }
 
 // A name is read back where it was written when its last unit has a zero high byte and no unit

@@ -15,13 +15,16 @@ using platform::ByteView;
 using platform::Text;
 
 struct PackEntry {
-  ByteArray name;  // UTF-16LE units and a zero unit, as stored
+  ByteArray name;         // UTF-16LE units and a zero unit, as stored
   std::int32_t size = 0;  // the recorded size; need not equal data.size()
   ByteArray data;
+
+  bool operator==(const PackEntry&) const = default;
 };
 
 // Indices are 1-based; -1 means "no entry". Names are matched by their exact bytes, first match
-// wins. Operations that walk many entries let pending window events run between entries.
+// wins. The reader, the writer, the name and data searches and the folder import let pending
+// window events run once per entry; extraction and the other operations run none.
 class ResourcePack {
  public:
   ResourcePack() = default;

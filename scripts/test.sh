@@ -20,34 +20,23 @@ preset() {  # preset NAME: configure, build, test
 }
 
 # libFuzzer's output is long and says little to most readers: it goes to a log, and one line
-# sums it up. The figures come from each run's closing line, "#<runs> DONE cov: <edges> ft:
-# <features> ...", in fuzz.sh's output or, where fuzz.sh keeps it, in the run's own log.
+# sums it up from the line fuzz.sh prints per target ("<target> runs N, cov X, ft Y, ...").
 fuzz() {
-  local stamp=build/.fuzz-stage status=0 lines runs
+  local status=0 runs findings
   mkdir -p build
-  touch "$stamp"
   bash scripts/fuzz.sh "$fuzz_seconds" >"$fuzz_log" 2>&1 || status=$?
-  local done_line='#[0-9]+[[:space:]]+DONE[[:space:]]+cov: [0-9]+ ft: [0-9]+'
-  lines=$(grep -aoE "$done_line" "$fuzz_log")
-  if [[ -z $lines ]]; then
-    lines=$(find build/host-fuzz -type f \( -name '*.txt' -o -name '*.log' \) -newer "$stamp" \
-      -exec grep -ahoE "$done_line" {} + 2>/dev/null)
-  fi
-  if [[ -n $lines ]]; then
-    local figures='s/#([0-9]+)[[:space:]]+DONE[[:space:]]+cov: ([0-9]+) ft: ([0-9]+)/'
-    figures+='\1 runs, coverage \2 edges, \3 features/'
-    runs=$(sed -E "$figures" <<<"$lines" | paste -sd ';' | sed 's/;/; /g')
-    (($(wc -l <<<"$lines") > 1)) && runs="$(wc -l <<<"$lines") targets: $runs"
-  else
-    runs="runs not reported"
-  fi
-  local findings
-  findings=$(grep -aoE 'Test unit written to [^ ]+' "$fuzz_log" | sed 's/Test unit written to //')
+  runs=$(grep -aE '^[a-z]+ +runs [0-9]+, cov [0-9]+, ft [0-9]+' "$fuzz_log" |
+    sed -E 's/^([a-z]+) +runs ([0-9]+), cov ([0-9]+), ft ([0-9]+).*/\1 \2 runs, cov \3, ft \4/' |
+    paste -sd ';' | sed 's/;/; /g')
+  [[ -n $runs ]] || runs="runs not reported"
   if ((status == 0)); then
     echo "fuzz: $runs; no findings (log: $fuzz_log)"
     return 0
   fi
   tail -n 40 "$fuzz_log"
+  findings=$(find build/host-fuzz/fuzz-run -maxdepth 2 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*' \
+    -o -name 'slow-unit-*' \) 2>/dev/null)
   if [[ -n $findings ]]; then
     echo "fuzz: $runs; FINDINGS, the inputs are: $(echo $findings)"
   else

@@ -241,11 +241,8 @@ int main(int argc, char** argv) {
   std::vector<pack::PackEntry> written, read;
   pack.GetEntries(written);
   check.GetEntries(read);
-  const auto same = [](const pack::PackEntry& a, const pack::PackEntry& b) {
-    return a.name == b.name && a.size == b.size && a.data == b.data;
-  };
   const auto differs =
-      std::mismatch(written.begin(), written.end(), read.begin(), read.end(), same).first;
+      std::mismatch(written.begin(), written.end(), read.begin(), read.end()).first;
   if (differs != written.end() || read.size() != written.size()) {
     const std::string name = differs != written.end()
                                  ? platform::posix::AnsiToUtf8(pack::PackNameToText(differs->name))

@@ -35,8 +35,8 @@ TEST(PackNames, PackNameToTextStopsAtFirstZeroUnitAndNeverReadsPastTheName) {
       {Bytes({0x61, 0, 0, 0, 0x62, 0, 0, 0}), "a"},
       {{}, ""},
       {Bytes({0x2D, 0x4E, 0, 0}), "\xD6\xD0"},
-      {Bytes({0x61, 0, 0x62}), "a"},          // cut inside a unit, no terminator
-      {Bytes({0x61, 0, 0x62, 0}), "ab"},      // no terminator at all
+      {Bytes({0x61, 0, 0x62}), "a"},               // cut inside a unit, no terminator
+      {Bytes({0x61, 0, 0x62, 0}), "ab"},           // no terminator at all
       {Bytes({0x2D, 0x4E, 0, 0, 0}), "\xD6\xD0"},  // a name the reader cut one byte long
   };
   for (const auto& c : cases) EXPECT_EQ(pack::PackNameToText(c.name), c.text);

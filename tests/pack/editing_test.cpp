@@ -225,13 +225,7 @@ TEST(PackEditing, SetDataReplacesDataAndSizeWithoutEvents) {
     // Through the writer and the reader, only the changed entry differs.
     ResourcePack copy;
     copy.LoadFromBytes(pack.SaveToBytes());
-    const auto entries = Entries(copy);
-    ASSERT_EQ(entries.size(), expected.size()) << c.what;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i].name, expected[i].name) << c.what << " " << i;
-      EXPECT_EQ(entries[i].size, expected[i].size) << c.what << " " << i;
-      EXPECT_EQ(entries[i].data, expected[i].data) << c.what << " " << i;
-    }
+    EXPECT_EQ(Entries(copy), expected) << c.what;
   }
 }
 

@@ -254,12 +254,7 @@ TEST(PackFolderImport, RoundTripThroughAPackFileGivesBackTheTree) {
   Text outBase = out + "\\";
   ASSERT_TRUE(again.AddFolder(outBase));
   again.RemoveByIndex(1);
-  const auto a = Entries(again), b = Entries(loaded);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].name, b[i].name) << i;
-    EXPECT_EQ(a[i].data, b[i].data) << i;
-  }
+  EXPECT_EQ(Entries(again), Entries(loaded));
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,3 +91,13 @@ inline std::vector<pack::PackEntry> Entries(pack::ResourcePack& pack) {
 }
 
 }  // namespace testing_support
+
+namespace pack {
+
+// What a failed comparison of entries shows.
+inline void PrintTo(const PackEntry& entry, std::ostream* out) {
+  *out << "{\"" << PackNameToText(entry.name) << "\", size " << entry.size << ", "
+       << entry.data.size() << " bytes of data}";
+}
+
+}  // namespace pack

@@ -266,12 +266,7 @@ TEST(PackReader, RefusesRecordsThatWouldCopyMoreThanTheImage) {
       continue;
     }
     EXPECT_EQ(events.count(), 0) << c.what;
-    const auto after = Entries(pack);
-    ASSERT_EQ(after.size(), before.size()) << c.what;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      EXPECT_EQ(after[i].name, before[i].name) << c.what;
-      EXPECT_EQ(after[i].data, before[i].data) << c.what;
-    }
+    EXPECT_EQ(Entries(pack), before) << c.what;
   }
 }
 

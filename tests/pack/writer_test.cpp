@@ -22,14 +22,6 @@ using testing_support::EventCounter;
 using testing_support::ImageBuilder;
 using testing_support::ScratchFolder;
 
-bool SameEntries(const std::vector<PackEntry>& a, const std::vector<PackEntry>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].name != b[i].name || a[i].size != b[i].size || a[i].data != b[i].data) return false;
-  }
-  return true;
-}
-
 // A pack holding exactly the given entries, added by name (code page 936) and data.
 ResourcePack& Fill(ResourcePack& pack,
                    std::initializer_list<std::pair<std::string, ByteArray>> entries) {
@@ -134,7 +126,7 @@ TEST(PackWriter, WritesNamesAsStoredSizesAsRecordedAndOffsetsAsWritten) {
     EventCounter events;
     EXPECT_EQ(pack.SaveToBytes(), c.expected) << c.what;
     EXPECT_EQ(events.count(), pack.Count()) << c.what;
-    EXPECT_TRUE(SameEntries(Entries(pack), before)) << c.what;
+    EXPECT_EQ(Entries(pack), before) << c.what;
   }
 }
 
@@ -145,7 +137,7 @@ TEST(PackWriter, SavedImageReadsBackToTheSameEntries) {
               {"Quenlo.exe", Bytes("MZ")}});
   ResourcePack copy;
   copy.LoadFromBytes(pack.SaveToBytes());
-  EXPECT_TRUE(SameEntries(Entries(copy), Entries(pack)));
+  EXPECT_EQ(Entries(copy), Entries(pack));
 }
 
 TEST(PackWriter, SaveToFileMakesFoldersAndReplacesWholeFiles) {
