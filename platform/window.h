@@ -12,28 +12,10 @@
 
 namespace platform {
 
-// The process's exit codes.
+// The process's exit codes; a fatal error ends it with kExitFatalError (platform/fatal_error.h).
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFatalError = -1;
 // An install that did not complete must not end like one that did.
 inline constexpr int kExitInstallFailed = 1;
-
-// Codes that the fatal error shows with its message.
-enum class FatalCode : int {
-  LayoutData = 1,      // the layouts' resources cannot be read
-  StartWindow = 2,     // the start window cannot be loaded
-  UnitNotLoaded = 3,   // a window or control named to the layer is not loaded
-  SystemFunction = 4,  // a function of a system library cannot be found
-  OutOfMemory = 5,     // an allocation failed
-};
-
-// Shows the run-time error box (caption "错误") with the code and message, then ends the process
-// with kExitFatalError. It allocates nothing, so it also serves a failed allocation, and it may be
-// raised on any thread; the first one raised wins, and ExitProgram waits for it.
-[[noreturn]] void FatalError(FatalCode code, const wchar_t* message);
-
-// The fatal error of a failed allocation of the given number of bytes.
-[[noreturn]] void FatalOutOfMemory(std::uint64_t bytes);
 
 // A picture that the executable carries as an RCDATA resource (PNG, or GIF for an animated
 // picture box); 0 is no picture.

@@ -6,7 +6,6 @@
 #include <ole2.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fatal_error.h"
 #include "platform/skin_kit.h"
 
 namespace platform {
@@ -304,22 +304,17 @@ std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex
 struct State {
   std::map<const WindowLayout*, std::shared_ptr<class LoadedWindow>> windows;
   bool loopEndsWithLastWindow = false;
-  // Set by the exit and by a fatal error, which may come from a picture box's thread.
-  std::atomic<bool> exiting = false;
-  DWORD windowThread = 0;  // the thread that ran RuntimeInit
+  bool exiting = false;
 };
-
-// The thread that raised the first fatal error; 0 while none has been raised.
-std::atomic<DWORD> fatalThread = 0;
-
-[[noreturn]] void WaitForFatalErrorToEndTheProcess() {
-  for (;;) Sleep(INFINITE);
-}
 
 State& Layer() {
   static State state;
   return state;
 }
+
+// After the exit or a fatal error (which may come from a picture box's thread) no handler runs,
+// the close button's included, and no window's end ends the message loop.
+bool EventsStopped() { return Layer().exiting || FatalErrorRaised(); }
 
 class LoadedWindow final : public ControlHost, public std::enable_shared_from_this<LoadedWindow> {
  public:
@@ -464,7 +459,7 @@ void LoadedWindow::RaiseLoadEvents() {
 
 void LoadedWindow::Raise(ControlIndex source, int event, std::int32_t a, std::int32_t b,
                          std::int32_t c) {
-  if (loading_ || Layer().exiting) return;
+  if (loading_ || EventsStopped()) return;
   for (const EventBinding& binding : layout_.events) {
     if (binding.source != source || binding.event != event) continue;
     if (auto* plain = std::get_if<EventHandler>(&binding.handler)) {
@@ -652,7 +647,7 @@ LRESULT LoadedWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       auto& layer = Layer();
       auto found = layer.windows.find(&layout_);
       if (found != layer.windows.end() && found->second.get() == this) layer.windows.erase(found);
-      if (layer.windows.empty() && layer.loopEndsWithLastWindow && !layer.exiting) {
+      if (layer.windows.empty() && layer.loopEndsWithLastWindow && !EventsStopped()) {
         PostQuitMessage(0);
       }
       break;
@@ -712,40 +707,7 @@ const Picture* LayoutPicture(PictureId id) {
   return found == stills.end() ? nullptr : &found->second;
 }
 
-void FatalError(FatalCode code, const wchar_t* message) {
-  const DWORD self = GetCurrentThreadId();
-  DWORD first = 0;
-  if (!fatalThread.compare_exchange_strong(first, self)) {
-    // Failing again while its own box is up leaves nothing that could be shown.
-    if (first == self) ExitProcess(static_cast<UINT>(kExitFatalError));
-    WaitForFatalErrorToEndTheProcess();
-  }
-  State& layer = Layer();
-  layer.exiting = true;  // no handler runs behind the box, the close button's included
-  // Fixed buffers: this also reports memory running out.
-  wchar_t text[1024];
-  wsprintfW(text, L"运行时出错!\n\n(%d) %s", static_cast<int>(code), message);
-  MessageBoxW(nullptr, text, L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  // A picture box's player may be the failing thread, and it cannot join itself.
-  if (self == layer.windowThread) StopAllControls();
-  ExitProcess(static_cast<UINT>(kExitFatalError));
-}
-
-void FatalOutOfMemory(std::uint64_t bytes) {
-  wchar_t digits[24];
-  wchar_t* first = digits + 23;
-  *first = L'\0';
-  do {
-    *--first = static_cast<wchar_t>(L'0' + bytes % 10);
-    bytes /= 10;
-  } while (bytes != 0);
-  wchar_t message[64];
-  wsprintfW(message, L"分配 %s 字节内存失败!", first);
-  FatalError(FatalCode::OutOfMemory, message);
-}
-
 void RuntimeInit(std::span<const WindowLayout* const> layouts) {
-  Layer().windowThread = GetCurrentThreadId();
   // The current folder becomes the executable's own below, so DLLs must never be looked up
   // there (nor in the folder the program was started from).
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
@@ -764,6 +726,8 @@ void RuntimeInit(std::span<const WindowLayout* const> layouts) {
     if (slash != std::wstring::npos) SetCurrentDirectoryW(folder.substr(0, slash + 1).c_str());
   }
 
+  // A picture box's player stops before the process ends, unless it is the failing thread.
+  SetFatalErrorCleanup(StopAllControls);
   skin_kit::Start();
   for (const WindowLayout* layout : layouts) {
     for (PictureId id : PicturesOf(*layout)) {
@@ -896,7 +860,9 @@ std::int32_t SendWindowMessage(const WindowLayout& window, ControlIndex control,
 
 void ExitProgram(int code) {
   // A fatal error raised on another thread ends the process with its own code.
-  if (fatalThread != 0) WaitForFatalErrorToEndTheProcess();
+  if (FatalErrorRaised()) {
+    for (;;) Sleep(INFINITE);
+  }
   auto& layer = Layer();
   layer.exiting = true;
   StopAllControls();

@@ -1,5 +1,5 @@
-// The window layer's fatal error as the user meets it: programs of this folder run as child
-// processes, and their message box is read and answered from here.
+// The fatal error as the user meets it: programs of this folder run as child processes, and
+// their message box is read and answered from here.
 
 #include <gtest/gtest.h>
 #include <windows.h>
