@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/picture.h"
-#include "platform/window.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Win32 window layer. Each layout becomes one window; its controls are drawn by the window into
 // a back buffer and take their mouse input from it, so none of them is a window of its own.
 
-#include "platform/window_win32.h"
+#include "platform/ui/window_win32.h"
 
 #include <ole2.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
-#include "platform/skin_kit.h"
+#include "platform/ui/skin_kit.h"
 
 namespace platform {
 

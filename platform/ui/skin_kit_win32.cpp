@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/skin_kit.h"
+#include "platform/ui/skin_kit.h"
 
 namespace platform::skin_kit {
 
