@@ -3,6 +3,7 @@
 #include "installer/handlers.h"
 #include "installer/layouts.h"
 #include "installer/resource_ids.h"
+#include "platform/ui/program.h"
 
 namespace installer {
 

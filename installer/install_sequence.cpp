@@ -13,7 +13,7 @@
 #include "pack/resource_pack.h"
 #include "platform/codepage.h"
 #include "platform/shell.h"
-#include "platform/ui/window.h"
+#include "platform/ui/program.h"
 
 namespace installer {
 namespace {

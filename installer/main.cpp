@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "installer/handlers.h"
-#include "platform/ui/window.h"
+#include "platform/ui/program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   installer::ProgramStart();

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ui/layout_pictures.h"
 #include "platform/ui/skin_kit.h"
 
 namespace platform::skin_kit {

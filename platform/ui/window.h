@@ -1,7 +1,7 @@
 #pragma once
 // The window layer: windows and their controls built from compiled-in layouts, the events they
-// raise to the program's handlers, their properties, the message loop and the program's exit.
-// Everything here runs on the window thread.
+// raise to the program's handlers and their properties. The layer's start, message loop and exit
+// are in program.h. Everything here runs on the window thread.
 
 #include <cstdint>
 #include <optional>
@@ -11,11 +11,6 @@
 #include "platform/types.h"
 
 namespace platform {
-
-// The process's exit codes; a fatal error ends it with kExitFatalError (platform/fatal_error.h).
-inline constexpr int kExitSuccess = 0;
-// An install that did not complete must not end like one that did.
-inline constexpr int kExitInstallFailed = 1;
 
 // A picture that the executable carries as an RCDATA resource (PNG, or GIF for an animated
 // picture box); 0 is no picture.
@@ -117,17 +112,8 @@ inline constexpr int kPropertyVisible = 5;
 inline constexpr int kPropertyDisabled = 6;
 inline constexpr int kPropertyLabelText = 8;  // a LabelEx's text
 
-// Sets up the layer on the calling thread: DLL search restricted to the system folder, OLE, the
-// current folder set to the executable's folder, the skin kit started, and every picture of the
-// given layouts read from the executable's resources (a fatal error when one cannot be read).
-void RuntimeInit(std::span<const WindowLayout* const> layouts);
-
 // Loads the start window, unowned and not modal; a fatal error when it cannot be loaded.
 void LoadStartupWindow(const WindowLayout& window);
-
-// From now on destroying the last loaded window ends the loop. Returns at once when no window
-// is loaded, otherwise when none is left.
-void RunMessageLoop();
 
 // Loads the window as a pop-up owned by owner (nullptr: unowned). Only non-modal loading is
 // supported: modal true loads nothing and gives false, as does an owner that is not loaded or a
@@ -155,9 +141,5 @@ void MoveWindowUnit(const WindowLayout& window, ControlIndex control,
 // SendMessageA to the window; controls are drawn by their window, which receives the message.
 std::int32_t SendWindowMessage(const WindowLayout& window, ControlIndex control,
                                std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
-
-// Stops delivering events, destroys every loaded window, stops the skin kit, releases OLE and
-// ends the process with code (after the run time's own exit routines).
-[[noreturn]] void ExitProgram(int code);
 
 }  // namespace platform
