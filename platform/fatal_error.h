@@ -13,7 +13,7 @@ inline constexpr int kExitFatalError = -1;
 enum class FatalCode : int {
   LayoutData = 1,      // the layouts' resources cannot be read
   StartWindow = 2,     // the start window cannot be loaded
-  UnitNotLoaded = 3,   // a window or control named to the layer is not loaded
+  NotLoaded = 3,       // a window or control named to the layer is not loaded
   SystemFunction = 4,  // a function of a system library cannot be found
   OutOfMemory = 5,     // an allocation failed
 };

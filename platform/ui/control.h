@@ -25,7 +25,7 @@ class ControlHost {
  public:
   virtual HWND Window() const = 0;
   virtual void InvalidateControl(const Control& control) = 0;
-  virtual void RaiseControlEvent(const Control& control, int event) = 0;
+  virtual void RaiseControlEvent(const Control& control, ControlEvent event) = 0;
 
  protected:
   ~ControlHost() = default;
@@ -105,7 +105,7 @@ class PushControl : public Control {
   }
   void OnRelease(bool inside) override {
     SetState(false, inside);
-    if (inside && Enabled()) Host().RaiseControlEvent(*this, kEventClicked);
+    if (inside && Enabled()) Host().RaiseControlEvent(*this, ControlEvent::Clicked);
   }
   void SetEnabled(bool enabled) override {
     Control::SetEnabled(enabled);

@@ -30,14 +30,17 @@ class LoadedWindow final : public ControlHost, public std::enable_shared_from_th
   // Null when the window has no control at that index.
   Control* ControlAt(ControlIndex index);
   void InvalidateControl(const Control& control) override;
-  void RaiseControlEvent(const Control& control, int event) override;
+  void RaiseControlEvent(const Control& control, ControlEvent event) override;
   void StopControls();
 
   // Every message of the window comes here from the window procedure.
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  void Raise(ControlIndex source, int event, std::int32_t a, std::int32_t b, std::int32_t c);
+  // Calls the handler bound to the event of the source, if any, with the three arguments of a
+  // mouse event.
+  void Raise(ControlIndex source, AnyEvent event, std::int32_t a = 0, std::int32_t b = 0,
+             std::int32_t c = 0);
   void OnPaint();
   void OnWindowPositionChanged(const WINDOWPOS& position);
   void OnActivate(bool active);

@@ -77,7 +77,7 @@ bool LoadedWindow::Create(HWND owner) {
       std::any_of(layout_.controls.begin(), layout_.controls.end(),
                   [](const ControlLayout& c) { return skin_kit::ReplacesFrame(c); });
   DWORD style = 0;
-  if (properties.border == 0 || skinned) {
+  if (properties.border == Border::None || skinned) {
     style |= WS_POPUP;
   } else {
     style |= WS_CAPTION;
@@ -90,7 +90,7 @@ bool LoadedWindow::Create(HWND owner) {
   if (properties.alwaysOnTop) exStyle |= WS_EX_TOPMOST;
 
   int left = layout_.left, top = layout_.top;
-  if (properties.startPosition == 1) {
+  if (properties.startPosition == StartPosition::Centred) {
     left = (GetSystemMetrics(SM_CXSCREEN) - layout_.width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - layout_.height) / 2;
   }
@@ -119,9 +119,10 @@ bool LoadedWindow::Create(HWND owner) {
 void LoadedWindow::RaiseLoadEvents() {
   GetWindowRect(window_, &lastRect_);
   loading_ = false;
-  for (int event : {kEventCreated, kEventPositionChanged, kEventSizeChanged}) {
+  for (WindowEvent event :
+       {WindowEvent::Created, WindowEvent::PositionChanged, WindowEvent::SizeChanged}) {
     if (!Alive()) return;
-    Raise(kWindowItself, event, 0, 0, 0);
+    Raise(kWindowItself, event);
   }
   if (Alive() && layout_.visible) ShowWindow(window_, SW_SHOW);
 }
@@ -139,15 +140,15 @@ void LoadedWindow::InvalidateControl(const Control& control) {
   if (window_) InvalidateRect(window_, &rect, FALSE);
 }
 
-void LoadedWindow::RaiseControlEvent(const Control& control, int event) {
-  Raise(control.Index(), event, 0, 0, 0);
+void LoadedWindow::RaiseControlEvent(const Control& control, ControlEvent event) {
+  Raise(control.Index(), event);
 }
 
 void LoadedWindow::StopControls() {
   for (auto& control : controls_) control->Stop();
 }
 
-void LoadedWindow::Raise(ControlIndex source, int event, std::int32_t a, std::int32_t b,
+void LoadedWindow::Raise(ControlIndex source, AnyEvent event, std::int32_t a, std::int32_t b,
                          std::int32_t c) {
   if (loading_ || EventsStopped()) return;
   for (const EventBinding& binding : layout_.events) {
@@ -171,8 +172,9 @@ void LoadedWindow::OnPaint() {
     FillSurface(surface, 0, 0, surface.width, surface.height,
                 OpaquePixel(ColourRef(layout_.properties.backColour)));
     if (const Picture* back = LayoutPicture(layout_.properties.backPicture)) {
-      const int stepX = layout_.properties.backPictureMode == 1 ? back->width : surface.width;
-      const int stepY = layout_.properties.backPictureMode == 1 ? back->height : surface.height;
+      const bool tiled = layout_.properties.backPictureMode == BackPictureMode::Tiled;
+      const int stepX = tiled ? back->width : surface.width;
+      const int stepY = tiled ? back->height : surface.height;
       for (int y = 0; y < surface.height && stepY > 0; y += stepY) {
         for (int x = 0; x < surface.width && stepX > 0; x += stepX) {
           DrawPicture(surface, *back, x, y, 0, 0, surface.width, surface.height);
@@ -220,8 +222,8 @@ void LoadedWindow::OnWindowPositionChanged(const WINDOWPOS& position) {
   const bool resized = rect.right - rect.left != lastRect_.right - lastRect_.left ||
                        rect.bottom - rect.top != lastRect_.bottom - lastRect_.top;
   lastRect_ = rect;
-  if (moved) Raise(kWindowItself, kEventPositionChanged, 0, 0, 0);
-  if (resized && Alive()) Raise(kWindowItself, kEventSizeChanged, 0, 0, 0);
+  if (moved) Raise(kWindowItself, WindowEvent::PositionChanged);
+  if (resized && Alive()) Raise(kWindowItself, WindowEvent::SizeChanged);
 }
 
 Control* LoadedWindow::ControlUnder(POINT point) {
@@ -262,7 +264,7 @@ void LoadedWindow::OnLeftButtonDown(WPARAM keys, POINT point) {
     if (control) return;  // consumed by the drag
   }
   if (!control) {
-    Raise(kWindowItself, kEventLeftButtonDown, mouseKeys, x, y);
+    Raise(kWindowItself, WindowEvent::LeftButtonDown, mouseKeys, x, y);
     return;
   }
   SetHot(control);
@@ -270,7 +272,7 @@ void LoadedWindow::OnLeftButtonDown(WPARAM keys, POINT point) {
     pressed_ = control;
     SetCapture(window_);
   }
-  if (Alive()) Raise(control->Index(), kEventLeftButtonDown, mouseKeys, x, y);
+  if (Alive()) Raise(control->Index(), ControlEvent::LeftButtonDown, mouseKeys, x, y);
 }
 
 void LoadedWindow::OnLeftButtonUp(POINT point) {

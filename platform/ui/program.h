@@ -9,11 +9,6 @@
 
 namespace platform {
 
-// The process's exit codes.
-inline constexpr int kExitSuccess = 0;
-// An install that did not complete must not end like one that did.
-inline constexpr int kExitInstallFailed = 1;
-
 // Sets up the layer on the calling thread: DLL search restricted to the system folder, OLE, the
 // current folder set to the executable's folder, the skin kit started, and every picture of the
 // given layouts read from the executable's resources (a fatal error when one cannot be read).

@@ -17,13 +17,13 @@ constexpr wchar_t kNotLoaded[] = L"指定窗口或窗口组件不存在或尚未
 
 std::shared_ptr<LoadedWindow> FindOrFail(const WindowLayout& layout) {
   auto loaded = FindLoaded(layout);
-  if (!loaded) FatalError(FatalCode::UnitNotLoaded, kNotLoaded);
+  if (!loaded) FatalError(FatalCode::NotLoaded, kNotLoaded);
   return loaded;
 }
 
 Control& ControlOrFail(LoadedWindow& loaded, ControlIndex index) {
   Control* control = loaded.ControlAt(index);
-  if (!control) FatalError(FatalCode::UnitNotLoaded, kNotLoaded);
+  if (!control) FatalError(FatalCode::NotLoaded, kNotLoaded);
   return *control;
 }
 
@@ -46,7 +46,7 @@ bool LoadWindow(const WindowLayout& window, const WindowLayout* owner, bool moda
 
 bool IsWindowLoaded(const WindowLayout& window) { return FindLoaded(window) != nullptr; }
 
-std::int32_t ReadUnitProperty(const WindowLayout& window, ControlIndex control, int number) {
+std::int32_t ReadUnitProperty(const WindowLayout& window, ControlIndex control, Property property) {
   auto loaded = FindOrFail(window);
   RECT rect;
   bool visible, disabled;
@@ -55,49 +55,49 @@ std::int32_t ReadUnitProperty(const WindowLayout& window, ControlIndex control, 
     visible = IsWindowVisible(loaded->Window()) != 0;
     disabled = IsWindowEnabled(loaded->Window()) == 0;
   } else {
-    Control& unit = ControlOrFail(*loaded, control);
-    rect = unit.Rect();
-    visible = unit.Visible();
-    disabled = !unit.Enabled();
+    Control& target = ControlOrFail(*loaded, control);
+    rect = target.Rect();
+    visible = target.Visible();
+    disabled = !target.Enabled();
   }
-  switch (number) {
-    case kPropertyLeft:
+  switch (property) {
+    case Property::Left:
       return rect.left;
-    case kPropertyTop:
+    case Property::Top:
       return rect.top;
-    case kPropertyVisible:
+    case Property::Visible:
       return visible;
-    case kPropertyDisabled:
+    case Property::Disabled:
       return disabled;
     default:
       return 0;
   }
 }
 
-void WriteUnitProperty(const WindowLayout& window, ControlIndex control, int number,
+void WriteUnitProperty(const WindowLayout& window, ControlIndex control, Property property,
                        std::int32_t value) {
   auto loaded = FindOrFail(window);
   if (control == kWindowItself) {
-    if (number == kPropertyVisible) ShowWindow(loaded->Window(), value ? SW_SHOW : SW_HIDE);
-    if (number == kPropertyDisabled) EnableWindow(loaded->Window(), !value);
+    if (property == Property::Visible) ShowWindow(loaded->Window(), value ? SW_SHOW : SW_HIDE);
+    if (property == Property::Disabled) EnableWindow(loaded->Window(), !value);
     return;
   }
-  Control& unit = ControlOrFail(*loaded, control);
-  if (number == kPropertyVisible && unit.Visible() != (value != 0)) {
-    unit.SetVisible(value != 0);
-    loaded->InvalidateControl(unit);
-  } else if (number == kPropertyDisabled && unit.Enabled() != (value == 0)) {
-    unit.SetEnabled(value == 0);
-    loaded->InvalidateControl(unit);
+  Control& target = ControlOrFail(*loaded, control);
+  if (property == Property::Visible && target.Visible() != (value != 0)) {
+    target.SetVisible(value != 0);
+    loaded->InvalidateControl(target);
+  } else if (property == Property::Disabled && target.Enabled() != (value == 0)) {
+    target.SetEnabled(value == 0);
+    loaded->InvalidateControl(target);
     UpdateWindow(loaded->Window());  // the disabled look shows before any event is processed
   }
 }
 
-void WriteUnitProperty(const WindowLayout& window, ControlIndex control, int number,
+void WriteUnitProperty(const WindowLayout& window, ControlIndex control, Property property,
                        const Text& value) {
   auto loaded = FindOrFail(window);
-  if (control == kWindowItself || number != kPropertyLabelText) return;
-  Control& unit = ControlOrFail(*loaded, control);
+  if (control == kWindowItself || property != Property::LabelText) return;
+  Control& target = ControlOrFail(*loaded, control);
   const int units =
       MultiByteToWideChar(CP_ACP, 0, value.data(), static_cast<int>(value.size()), nullptr, 0);
   std::wstring text(static_cast<std::size_t>(std::max(units, 0)), L'\0');
@@ -105,17 +105,17 @@ void WriteUnitProperty(const WindowLayout& window, ControlIndex control, int num
     MultiByteToWideChar(CP_ACP, 0, value.data(), static_cast<int>(value.size()), text.data(),
                         units);
   }
-  unit.SetText(text);
+  target.SetText(text);
 }
 
 void MoveWindowUnit(const WindowLayout& window, ControlIndex control,
                     std::optional<std::int32_t> left, std::optional<std::int32_t> top,
                     std::optional<std::int32_t> width, std::optional<std::int32_t> height) {
   auto loaded = FindOrFail(window);
-  Control* unit = control == kWindowItself ? nullptr : &ControlOrFail(*loaded, control);
+  Control* target = control == kWindowItself ? nullptr : &ControlOrFail(*loaded, control);
   RECT current;
-  if (unit) {
-    current = unit->Rect();
+  if (target) {
+    current = target->Rect();
   } else {
     GetWindowRect(loaded->Window(), &current);
   }
@@ -124,10 +124,10 @@ void MoveWindowUnit(const WindowLayout& window, ControlIndex control,
   const int newHeight = height.value_or(current.bottom - current.top);
   const RECT wanted{newLeft, newTop, newLeft + newWidth, newTop + newHeight};
   if (EqualRect(&wanted, &current)) return;
-  if (unit) {
-    loaded->InvalidateControl(*unit);
-    unit->SetRect(wanted);
-    loaded->InvalidateControl(*unit);
+  if (target) {
+    loaded->InvalidateControl(*target);
+    target->SetRect(wanted);
+    loaded->InvalidateControl(*target);
   } else {
     MoveWindow(loaded->Window(), newLeft, newTop, newWidth, newHeight, TRUE);
   }
