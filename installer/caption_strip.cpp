@@ -1,8 +1,10 @@
 // CaptionStrip: its layout and the handlers of its events.
 
+#include "installer/exit_codes.h"
 #include "installer/handlers.h"
 #include "installer/layouts.h"
 #include "installer/resource_ids.h"
+#include "platform/ui/program.h"
 
 namespace installer {
 
@@ -28,8 +30,8 @@ constexpr ControlLayout kControls[] = {
 };
 
 constexpr EventBinding kEvents[] = {
-    {kWindowItself, kEventCreated, OnCaptionStripCreated},
-    {kCloseButton, kEventClicked, OnCloseButtonEvent},
+    {WindowEvent::Created, OnCaptionStripCreated},
+    {kCloseButton, ControlEvent::Clicked, OnCloseButtonEvent},
 };
 
 }  // namespace
@@ -48,9 +50,9 @@ extern const WindowLayout CaptionStrip{
 };
 
 void OnCaptionStripCreated() {
-  WriteUnitProperty(CaptionStrip, kVersionLabel, kPropertyLabelText, Text(kVersionText));
-  WriteUnitProperty(InstallerWindow, kWindowItself, kPropertyVisible, true);
-  WriteUnitProperty(CaptionStrip, kWindowItself, kPropertyVisible, true);
+  WriteUnitProperty(CaptionStrip, kVersionLabel, Property::LabelText, Text(kVersionText));
+  WriteUnitProperty(InstallerWindow, kWindowItself, Property::Visible, true);
+  WriteUnitProperty(CaptionStrip, kWindowItself, Property::Visible, true);
 }
 
 void OnCloseButtonEvent() { ExitProgram(kExitSuccess); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/embedded_pack.h"
+#include "installer/exit_codes.h"
 #include "installer/handlers.h"
 #include "installer/install_folder.h"
 #include "installer/layouts.h"
@@ -13,7 +14,7 @@
 #include "pack/resource_pack.h"
 #include "platform/codepage.h"
 #include "platform/shell.h"
-#include "platform/window.h"
+#include "platform/ui/program.h"
 
 namespace installer {
 namespace {
@@ -39,7 +40,7 @@ std::wstring Widen(const Text& text) {
 [[noreturn]] void FailInstall(const Text& path) {
   const std::wstring text = L"安装失败：无法写入 " + Widen(path);
   MessageBoxW(nullptr, text.c_str(), L"Quenlo 安装程序", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  platform::ExitProgram(platform::kExitInstallFailed);
+  platform::ExitProgram(kExitInstallFailed);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void OnInstallButtonClicked() {
   auto* pack = new pack::ResourcePack();
 
   // Disabled before any event can run, so a second click never starts a second install.
-  platform::WriteUnitProperty(InstallerWindow, kInstallButton, platform::kPropertyDisabled, 1);
+  platform::WriteUnitProperty(InstallerWindow, kInstallButton, platform::Property::Disabled, 1);
 
   pack->LoadFromBytes(EmbeddedPack());
   const bool folderMade = EnsureFolderExists(kInstallFolder) != 0;
@@ -67,7 +68,7 @@ void OnInstallButtonClicked() {
   platform::ShellRun(platform::kShellOpen, kInstalledProgram);
 
   platform::DelayWithEvents(kFinalWaitMs);
-  platform::ExitProgram(platform::kExitSuccess);
+  platform::ExitProgram(kExitSuccess);
 }
 
 }  // namespace installer

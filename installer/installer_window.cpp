@@ -21,10 +21,10 @@ constexpr ControlLayout kControls[] = {
 };
 
 constexpr EventBinding kEvents[] = {
-    {kWindowItself, kEventCreated, OnInstallerWindowCreated},
-    {kWindowItself, kEventPositionChanged, OnInstallerWindowMoved},
-    {kInstallButton, kEventClicked, OnInstallButtonClicked},
-    {kBanner, kEventLeftButtonDown, OnBannerMouseDown},
+    {WindowEvent::Created, OnInstallerWindowCreated},
+    {WindowEvent::PositionChanged, OnInstallerWindowMoved},
+    {kInstallButton, ControlEvent::Clicked, OnInstallButtonClicked},
+    {kBanner, ControlEvent::LeftButtonDown, OnBannerMouseDown},
 };
 
 }  // namespace
@@ -36,12 +36,12 @@ extern const WindowLayout InstallerWindow{
     .width = 500,
     .height = 300,
     .visible = false,
-    .properties = {.border = 0,
+    .properties = {.border = Border::None,
                    .caption = L"",
-                   .startPosition = 1,
+                   .startPosition = StartPosition::Centred,
                    .backColour = 0x00FFFFFF,
                    .backPicture = IDR_BACKGROUND,
-                   .backPictureMode = 1,
+                   .backPictureMode = BackPictureMode::Tiled,
                    .showInTaskbar = true,
                    .dragAnywhere = true,
                    .escCloses = false,
@@ -66,8 +66,8 @@ void OnInstallerWindowCreated() { stripLoaded = LoadWindow(CaptionStrip, &Instal
 // main window raises this event right after its created event, so that happens at start.
 void OnInstallerWindowMoved() {
   if (stripLoaded && !IsWindowLoaded(CaptionStrip)) return;
-  const std::int32_t left = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyLeft);
-  const std::int32_t top = ReadUnitProperty(InstallerWindow, kWindowItself, kPropertyTop);
+  const std::int32_t left = ReadUnitProperty(InstallerWindow, kWindowItself, Property::Left);
+  const std::int32_t top = ReadUnitProperty(InstallerWindow, kWindowItself, Property::Top);
   MoveWindowUnit(CaptionStrip, kWindowItself, left, top);
 }
 

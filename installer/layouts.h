@@ -2,7 +2,7 @@
 // The installer's two windows as the window layer builds them, and their controls' places in
 // the layouts.
 
-#include "platform/window.h"
+#include "platform/ui/window.h"
 
 namespace installer {
 

@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
+#include "installer/exit_codes.h"
 #include "installer/handlers.h"
-#include "platform/window.h"
+#include "platform/ui/program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   installer::ProgramStart();
-  platform::ExitProgram(platform::kExitSuccess);
+  platform::ExitProgram(installer::kExitSuccess);
 }

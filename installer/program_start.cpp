@@ -1,5 +1,6 @@
 #include "installer/handlers.h"
 #include "installer/layouts.h"
+#include "platform/ui/program.h"
 
 namespace installer {
 

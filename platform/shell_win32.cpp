@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "platform/events.h"
+#include "platform/fatal_error.h"
 #include "platform/shell.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {

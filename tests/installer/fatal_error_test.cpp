@@ -1,5 +1,5 @@
-// The window layer's fatal error as the user meets it: programs of this folder run as child
-// processes, and their message box is read and answered from here.
+// The fatal error as the user meets it: programs of this folder run as child processes, and
+// their message box is read and answered from here.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -97,6 +97,33 @@ TEST(StartUp, AStripThatCannotBeLoadedEndsTheInstallerWithTheFatalError) {
   EXPECT_EQ(box->caption, L"错误");
   EXPECT_EQ(box->text, kRunTimeError + L"(3) 指定窗口或窗口组件不存在或尚未载入");
   EXPECT_EQ(testing_support::VisibleWindowsBesideMessageBoxes(installer.Id()), 0);
+  testing_support::PressOk(*box);
+  EXPECT_EQ(installer.ExitCode(10000), kFatalExitCode);
+}
+
+// The window layer's window of the process, shown or not.
+HWND LayerWindowOf(DWORD processId) {
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, L"QuenloWindow", nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId) return window;
+  }
+  return nullptr;
+}
+
+// The box's own message loop still dispatches to the program's windows. Moving the installer's
+// main window runs its position handler, which meets the missing strip again: a handler run
+// behind the box would end the process before anyone answered it.
+TEST(FatalError, NoHandlerRunsWhileItsBoxIsUp) {
+  Child installer(L"QuenloInstallerWithoutStrip.exe", L"");
+  ASSERT_TRUE(installer.Started());
+  const auto box = AwaitMessageBox(installer.Id(), 30000);
+  ASSERT_TRUE(box.has_value()) << "no message box; exit code " << installer.ExitCode(0);
+  const HWND window = LayerWindowOf(installer.Id());
+  ASSERT_NE(window, nullptr);
+  SetWindowPos(window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(installer.ExitCode(1000), STILL_ACTIVE) << "the box was not answered";
   testing_support::PressOk(*box);
   EXPECT_EQ(installer.ExitCode(10000), kFatalExitCode);
 }

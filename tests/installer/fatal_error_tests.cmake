@@ -1,4 +1,4 @@
-# Programs that meet the window layer's fatal error, and the test that reads their message box.
+# Programs that meet the fatal error, and the test that reads their message box.
 
 # Reading and answering the message boxes of other processes.
 add_library(message_box_support STATIC message_box.cpp)

@@ -3,7 +3,7 @@
 if(TARGET quenlo_installer)
   # What the strip looks like with a given version text, drawn by the skin kit.
   add_executable(label_picture label_picture.cpp)
-  target_link_libraries(label_picture PRIVATE platform quenlo_warnings)
+  target_link_libraries(label_picture PRIVATE platform_ui platform quenlo_warnings)
 
   add_test(NAME installer_gui
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gui_test.sh $<TARGET_FILE:quenlo_installer>

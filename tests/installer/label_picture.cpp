@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/picture.h"
-#include "platform/skin_kit.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/skin_kit.h"
 
 namespace {
 

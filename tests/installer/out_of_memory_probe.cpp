@@ -1,5 +1,5 @@
 // Asks for more memory than a 32-bit process can have, in the way its argument names, with the
-// window layer's handling of failed allocations linked in as in the installer:
+// handling of failed allocations linked in as in the installer:
 //   out_of_memory_probe.exe WAY BYTES
 // It should never get past the request; if it does, it ends with exit code 2.
 

@@ -3,7 +3,8 @@
 #include <map>
 #include <string>
 
-#include "platform/skin_kit.h"
+#include "platform/ui/layout_pictures.h"
+#include "platform/ui/skin_kit.h"
 
 namespace platform::skin_kit {
 

@@ -1,7 +1,7 @@
 // Picture decoding through libpng and giflib, and composing in plain pixel arithmetic: no system
 // calls, so the host builds and tests it too.
 
-#include "platform/picture.h"
+#include "platform/ui/picture.h"
 
 #include <gif_lib.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/ui/picture.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

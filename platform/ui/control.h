@@ -1,31 +1,35 @@
 #pragma once
-// Inside the Win32 window layer: the controls it draws itself (none is a window of its own) and
-// what they reach of their window. Shared with the skin kit, whose controls are of this kind.
+// Inside the Win32 window layer: the controls a window draws itself (none is a window of its own)
+// and what they reach of their window. Shared with the skin kit, whose controls are of this kind.
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/picture.h"
-#include "platform/window.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 
 class Control;
+
+// A layout's colour as GDI takes it.
+inline COLORREF ColourRef(std::uint32_t colour) {
+  return colour == kButtonFaceColour ? GetSysColor(COLOR_BTNFACE) : colour;
+}
 
 // The window that holds a control.
 class ControlHost {
  public:
   virtual HWND Window() const = 0;
   virtual void InvalidateControl(const Control& control) = 0;
-  virtual void RaiseControlEvent(const Control& control, int event) = 0;
+  virtual void RaiseControlEvent(const Control& control, ControlEvent event) = 0;
 
  protected:
   ~ControlHost() = default;
 };
-
-// A picture of the layouts, read by RuntimeInit; null for 0 or a picture that is not a PNG.
-const Picture* LayoutPicture(PictureId id);
 
 // A control drawn into its window's back buffer. Mouse input reaches it while it is visible and
 // enabled and the pointer is inside its rectangle.
@@ -101,7 +105,7 @@ class PushControl : public Control {
   }
   void OnRelease(bool inside) override {
     SetState(false, inside);
-    if (inside && Enabled()) Host().RaiseControlEvent(*this, kEventClicked);
+    if (inside && Enabled()) Host().RaiseControlEvent(*this, ControlEvent::Clicked);
   }
   void SetEnabled(bool enabled) override {
     Control::SetEnabled(enabled);
@@ -124,5 +128,9 @@ class PushControl : public Control {
   bool pressed_ = false;
   bool over_ = false;
 };
+
+// The control for a control layout of any kind, the skin kit's included.
+std::unique_ptr<Control> CreateControl(const ControlLayout& layout, ControlIndex index,
+                                       ControlHost& host);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window_win32.h"
+#include "platform/ui/control.h"
 
 namespace platform::skin_kit {
 

@@ -1,7 +1,7 @@
-// A failed allocation anywhere in the program ends in the window layer's fatal error, with the
-// number of bytes asked for. The C++ allocation functions are replaced here; malloc, calloc and
-// realloc, which libpng, giflib and the run time's own code call, come here through the linker's
-// --wrap, which the platform_allocation target hands to every program that links it.
+// A failed allocation anywhere in the program ends in the fatal error, with the number of bytes
+// asked for. The C++ allocation functions are replaced here; malloc, calloc and realloc, which
+// libpng, giflib and the run time's own code call, come here through the linker's --wrap, which
+// the platform_allocation target hands to every program that links it.
 
 #include <malloc.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/window.h"
+#include "platform/fatal_error.h"
 
 extern "C" {
 

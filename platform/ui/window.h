@@ -1,7 +1,7 @@
 #pragma once
 // The window layer: windows and their controls built from compiled-in layouts, the events they
-// raise to the program's handlers, their properties, the message loop and the program's exit.
-// Everything here runs on the window thread.
+// raise to the program's handlers and their properties. The layer's start, message loop and exit
+// are in program.h. Everything here runs on the window thread.
 
 #include <cstdint>
 #include <optional>
@@ -12,29 +12,6 @@
 
 namespace platform {
 
-// The process's exit codes.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFatalError = -1;
-// An install that did not complete must not end like one that did.
-inline constexpr int kExitInstallFailed = 1;
-
-// Codes that the fatal error shows with its message.
-enum class FatalCode : int {
-  LayoutData = 1,      // the layouts' resources cannot be read
-  StartWindow = 2,     // the start window cannot be loaded
-  UnitNotLoaded = 3,   // a window or control named to the layer is not loaded
-  SystemFunction = 4,  // a function of a system library cannot be found
-  OutOfMemory = 5,     // an allocation failed
-};
-
-// Shows the run-time error box (caption "错误") with the code and message, then ends the process
-// with kExitFatalError. It allocates nothing, so it also serves a failed allocation, and it may be
-// raised on any thread; the first one raised wins, and ExitProgram waits for it.
-[[noreturn]] void FatalError(FatalCode code, const wchar_t* message);
-
-// The fatal error of a failed allocation of the given number of bytes.
-[[noreturn]] void FatalOutOfMemory(std::uint64_t bytes);
-
 // A picture that the executable carries as an RCDATA resource (PNG, or GIF for an animated
 // picture box); 0 is no picture.
 using PictureId = int;
@@ -42,14 +19,27 @@ using PictureId = int;
 // Colours are 0x00BBGGRR; this one stands for the system's button-face colour.
 inline constexpr std::uint32_t kButtonFaceColour = 0x80000000;
 
+enum class Border : int {
+  None = 0,
+  Fixed = 2,  // title bar, system menu, no sizing frame
+};
+enum class StartPosition : int {
+  FromLayout = 0,  // the layout's left and top
+  Centred = 1,     // on the primary screen
+};
+enum class BackPictureMode : int {
+  TopLeft = 0,
+  Tiled = 1,
+};
+
 // Window properties that a layout can set; the defaults are the window layer's own.
 struct WindowProperties {
-  int border = 2;  // 0 none, 2 fixed (title bar, system menu, no sizing frame)
+  Border border = Border::Fixed;
   const wchar_t* caption = L"";
-  int startPosition = 1;  // 0 the layout's left and top, 1 centred on the primary screen
+  StartPosition startPosition = StartPosition::Centred;
   std::uint32_t backColour = kButtonFaceColour;
   PictureId backPicture = 0;
-  int backPictureMode = 0;  // 0 at the top-left corner, 1 tiled
+  BackPictureMode backPictureMode = BackPictureMode::TopLeft;
   bool showInTaskbar = true;
   // A left-button press on the window, or on a control that passes presses through, drags it.
   bool dragAnywhere = false;
@@ -97,55 +87,62 @@ struct ControlLayout {
   ControlSettings settings;
 };
 
-// Event numbers. A window raises created, position changed and size changed; a picture button
-// and a kit button raise clicked (0); every kind can raise left button pressed, whose handler
-// takes the mouse keys and the press's client x and y.
-inline constexpr int kEventCreated = 0;
-inline constexpr int kEventClicked = 0;
-inline constexpr int kEventPositionChanged = 3;
-inline constexpr int kEventSizeChanged = 4;
-inline constexpr int kEventLeftButtonDown = -1;
-
-using EventHandler = void (*)();
-using MouseEventHandler = void (*)(std::int32_t, std::int32_t, std::int32_t);
-
 // A control is named by its 1-based place in its layout's controls; 0 is the window itself.
 using ControlIndex = int;
 inline constexpr ControlIndex kWindowItself = 0;
 
+// The events of a window and those of a control are two kinds, each numbered on its own
+// (Created and Clicked are both 0). A left-button press, on the window or on a control, raises
+// its LeftButtonDown with the mouse keys and the press's client x and y.
+enum class WindowEvent : int {
+  LeftButtonDown = -1,
+  Created = 0,
+  PositionChanged = 3,
+  SizeChanged = 4,
+};
+enum class ControlEvent : int {
+  LeftButtonDown = -1,
+  Clicked = 0,  // a picture button or a kit button
+};
+
+using EventHandler = void (*)();
+using MouseEventHandler = void (*)(std::int32_t, std::int32_t, std::int32_t);
+using AnyEventHandler = std::variant<EventHandler, MouseEventHandler>;
+using AnyEvent = std::variant<WindowEvent, ControlEvent>;
+
+// A handler bound to an event of the window itself or of one of its controls.
 struct EventBinding {
+  constexpr EventBinding(WindowEvent windowEvent, AnyEventHandler eventHandler)
+      : source(kWindowItself), event(windowEvent), handler(eventHandler) {}
+  constexpr EventBinding(ControlIndex control, ControlEvent controlEvent,
+                         AnyEventHandler eventHandler)
+      : source(control), event(controlEvent), handler(eventHandler) {}
+
   ControlIndex source;
-  int event;
-  std::variant<EventHandler, MouseEventHandler> handler;
+  AnyEvent event;
+  AnyEventHandler handler;
 };
 
 struct WindowLayout {
   const wchar_t* name;
-  int left, top, width, height;  // left and top are used only when startPosition is 0
+  int left, top, width, height;  // left and top are used only with StartPosition::FromLayout
   bool visible;                  // shown at the end of loading
   WindowProperties properties;
   std::span<const ControlLayout> controls;
   std::span<const EventBinding> events;
 };
 
-// Property numbers of ReadUnitProperty / WriteUnitProperty.
-inline constexpr int kPropertyLeft = 0;  // window rectangle, screen coordinates for a window
-inline constexpr int kPropertyTop = 1;
-inline constexpr int kPropertyVisible = 5;
-inline constexpr int kPropertyDisabled = 6;
-inline constexpr int kPropertyLabelText = 8;  // a LabelEx's text
-
-// Sets up the layer on the calling thread: DLL search restricted to the system folder, OLE, the
-// current folder set to the executable's folder, the skin kit started, and every picture of the
-// given layouts read from the executable's resources (a fatal error when one cannot be read).
-void RuntimeInit(std::span<const WindowLayout* const> layouts);
+// The properties that ReadUnitProperty and WriteUnitProperty reach, of a window or a control.
+enum class Property : int {
+  Left = 0,  // of the rectangle, in screen coordinates for a window
+  Top = 1,
+  Visible = 5,
+  Disabled = 6,
+  LabelText = 8,  // a LabelEx's text
+};
 
 // Loads the start window, unowned and not modal; a fatal error when it cannot be loaded.
 void LoadStartupWindow(const WindowLayout& window);
-
-// From now on destroying the last loaded window ends the loop. Returns at once when no window
-// is loaded, otherwise when none is left.
-void RunMessageLoop();
 
 // Loads the window as a pop-up owned by owner (nullptr: unowned). Only non-modal loading is
 // supported: modal true loads nothing and gives false, as does an owner that is not loaded or a
@@ -154,17 +151,18 @@ bool LoadWindow(const WindowLayout& window, const WindowLayout* owner, bool moda
 
 bool IsWindowLoaded(const WindowLayout& window);
 
-// Properties: 0 left, 1 top, 5 visible, 6 disabled. A unit that is not loaded is a fatal error.
-std::int32_t ReadUnitProperty(const WindowLayout& window, ControlIndex control, int number);
-// 5 visible (a window's show also activates it), 6 disabled.
-void WriteUnitProperty(const WindowLayout& window, ControlIndex control, int number,
+// Left, Top, Visible or Disabled; 0 for any other. Every operation below ends in the fatal error
+// when the window or control is not loaded.
+std::int32_t ReadUnitProperty(const WindowLayout& window, ControlIndex control, Property property);
+// Visible (a window's show also activates it) or Disabled; any other is ignored.
+void WriteUnitProperty(const WindowLayout& window, ControlIndex control, Property property,
                        std::int32_t value);
-// 8 on a LabelEx: its text, in the ANSI code page.
-void WriteUnitProperty(const WindowLayout& window, ControlIndex control, int number,
+// LabelText on a LabelEx, in the ANSI code page; any other is ignored.
+void WriteUnitProperty(const WindowLayout& window, ControlIndex control, Property property,
                        const Text& value);
 
-// Replaces each given value of the unit's rectangle (screen coordinates for a window) and moves
-// it, repainting, only when the rectangle changed.
+// Replaces each given value of the window's or control's rectangle (screen coordinates for a
+// window) and moves it, repainting, only when the rectangle changed.
 void MoveWindowUnit(const WindowLayout& window, ControlIndex control,
                     std::optional<std::int32_t> left, std::optional<std::int32_t> top,
                     std::optional<std::int32_t> width = std::nullopt,
@@ -173,9 +171,5 @@ void MoveWindowUnit(const WindowLayout& window, ControlIndex control,
 // SendMessageA to the window; controls are drawn by their window, which receives the message.
 std::int32_t SendWindowMessage(const WindowLayout& window, ControlIndex control,
                                std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
-
-// Stops delivering events, destroys every loaded window, stops the skin kit, releases OLE and
-// ends the process with code (after the run time's own exit routines).
-[[noreturn]] void ExitProgram(int code);
 
 }  // namespace platform
