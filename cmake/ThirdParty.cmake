@@ -1,11 +1,11 @@
-# Image libraries of the Windows target, built once from Debian's sources by
-# scripts/third_party.sh into build/third_party. Link quenlo::png, quenlo::gif, quenlo::zlib.
+# Image libraries of the Windows target, built once from Debian's sources by third_party.sh
+# beside this file into build/third_party. Link quenlo::png, quenlo::gif, quenlo::zlib.
 set(QUENLO_THIRD_PARTY_DIR ${PROJECT_SOURCE_DIR}/build/third_party)
 
-execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/third_party.sh
+execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/third_party.sh
                 RESULT_VARIABLE _quenlo_third_party_result)
 if(NOT _quenlo_third_party_result EQUAL 0)
-  message(FATAL_ERROR "scripts/third_party.sh failed (${_quenlo_third_party_result})")
+  message(FATAL_ERROR "cmake/third_party.sh failed (${_quenlo_third_party_result})")
 endif()
 
 # The mingw zlib; its header is on the compiler's own search path.

@@ -18,4 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 get_filename_component(_quenlo_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${_quenlo_root}/scripts/wine-run.sh")
+set(CMAKE_CROSSCOMPILING_EMULATOR bash "${_quenlo_root}/scripts/wine.sh" run)

@@ -27,20 +27,20 @@ fi
 
 pids=()
 for t in "${targets[@]}"; do
-  dir=$work/$t
-  mkdir -p "$dir/corpus" "$dir/tmp"
+  folder=$work/$t
+  mkdir -p "$folder/corpus" "$folder/tmp"
   # From its own folder, where the processes of a target write their logs (fuzz-<n>.log); the
   # extraction target makes its scratch folders below tmp.
-  (cd "$dir" && TMPDIR=$root/$dir/tmp exec "$root/build/host-fuzz/fuzz/${t}_fuzz" corpus \
-     "$root/fuzz/corpus/$t" -artifact_prefix="$root/$dir/" "${options[@]}" 2>log.txt) &
+  (cd "$folder" && TMPDIR=$root/$folder/tmp exec "$root/build/host-fuzz/fuzz/${t}_fuzz" corpus \
+     "$root/fuzz/corpus/$t" -artifact_prefix="$root/$folder/" "${options[@]}" 2>log.txt) &
   pids+=($!)
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
 for t in "${targets[@]}"; do
-  dir=$work/$t
-  if ((jobs > 1)); then logs=("$dir"/fuzz-*.log); else logs=("$dir"/log.txt); fi
+  folder=$work/$t
+  if ((jobs > 1)); then logs=("$folder"/fuzz-*.log); else logs=("$folder"/log.txt); fi
   # Runs summed over the processes; the highest coverage and memory any of them reached.
   cat "${logs[@]}" | awk -v t="$t" '
     /^stat::number_of_executed_units:/ { runs += $2 }
@@ -52,7 +52,7 @@ for t in "${targets[@]}"; do
     }
     END { printf "%-8s runs %d, cov %d, ft %d, peak rss %d MB\n", t, runs, cov, ft, rss }'
   for kind in crash leak oom timeout slow-unit; do
-    if compgen -G "$dir/$kind-*" >/dev/null; then status=1; fi
+    if compgen -G "$folder/$kind-*" >/dev/null; then status=1; fi
   done
 done
 if ((status != 0)); then

@@ -4,11 +4,11 @@
 # Without a display it starts from an empty D:\Quenlo and no shortcut, and leaves nothing running.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${QUENLO_BUILD_DIR:-$repo/build/windows}
-exe=$build_dir/installer/QuenloInstaller.exe
+build_folder=${QUENLO_BUILD_DIR:-$repo/build/windows}
+exe=$build_folder/installer/QuenloInstaller.exe
 jobs=${QUENLO_JOBS:-$(nproc)}
 
-usage_line="usage: bash scripts/run.sh [--payload DIR] [--help]"
+usage_line="usage: bash scripts/run.sh [--payload FOLDER] [--help]"
 help() {
   cat <<EOF
 $usage_line
@@ -19,9 +19,9 @@ virtual display, its install button is clicked, and a report follows: the instal
 size, its exit code, the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop
 shortcut, whether Quenlo.exe started, screenshots, and why a check failed.
 
-  --payload DIR  the installer carries the files below DIR; without it, the sample product
-                 (sample/). The choice holds for this run only.
-  -h, --help     this text
+  --payload FOLDER  the installer carries the files below FOLDER; without it, the sample
+                    product (sample/). The choice holds for this run only.
+  -h, --help        this text
 
 Environment: QUENLO_BUILD_DIR (default build/windows), QUENLO_WINE_ROOT (default build),
 QUENLO_JOBS (parallel build jobs, default: every core).
@@ -47,16 +47,15 @@ if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
     payload=$(cd "$payload" && pwd)
     echo "payload: $payload"
   else
-    echo "payload: the sample product (sample/; --payload DIR for your own files)"
+    echo "payload: the sample product (sample/; --payload FOLDER for your own files)"
   fi
   cd "$repo"
 
   bash scripts/setup.sh
-  if [[ -f scripts/third_party.sh ]]; then bash scripts/third_party.sh; fi
   # Always given, so no earlier choice lingers in the build folder's cache.
-  cmake --preset windows -B "$build_dir" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null ||
+  cmake --preset windows -B "$build_folder" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null ||
     { echo "run.sh: configuring the build failed; the lines above say why" >&2; exit 1; }
-  cmake --build "$build_dir" -j "$jobs" --target quenlo_installer || {
+  cmake --build "$build_folder" -j "$jobs" --target quenlo_installer layout_geometry || {
     echo "run.sh: the build failed; the lines above say why (make_pack names each payload file" \
       "it refuses)" >&2
     exit 1
@@ -69,34 +68,34 @@ if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
       $(i686-w64-mingw32-objdump -p "$exe" 2>/dev/null | awk '/DLL Name:/ { print $3 }' | sort -f)
   fi
   if [[ -n ${DISPLAY:-} ]]; then
-    bash scripts/wine-prefix.sh
     status=0
-    bash scripts/wine-run.sh "$exe" || status=$?
+    bash scripts/wine.sh run "$exe" || status=$?
     echo "installer exit code: $status"
     exit 0
   fi
-  export QUENLO_RUN_PAYLOAD=${payload:-$build_dir/sample/payload} QUENLO_RUN_IN_SESSION=1
-  exec bash scripts/wine-session.sh bash "$0"
+  export QUENLO_RUN_PAYLOAD=${payload:-$build_folder/sample/payload} QUENLO_RUN_IN_SESSION=1
+  exec bash scripts/wine.sh session bash "$0"
 fi
 
 # --- inside a Wine session on a virtual display ----------------------------------------------
 cd "$repo"
-source scripts/wine-env.sh
-source scripts/installer-drive.sh
+source scripts/wine.sh
+source tests/installer/drive.sh
+installer_geometry "$build_folder/tests/installer/layout_geometry.exe"
 drive_d=$QUENLO_WINE_ROOT/drive_d
 installed=$drive_d/Quenlo
 shots=$QUENLO_WINE_ROOT/screenshots
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 rm -rf "$installed"
-desktop=$(desktop_dir)
+desktop=$(desktop_folder)
 rm -f "$desktop/Quenlo.lnk"
 trap installer_kill EXIT
 
 echo "== Quenlo installer on virtual display $DISPLAY"
 installer_start "$exe"
 import -window root "$shots/before-click.png"
-x=$(install_button_x) y=$(install_button_y)
+read -r x y < <(install_button_centre)
 click_at "$x" "$y"
 echo "clicked the install button at $x,$y"
 
@@ -125,7 +124,7 @@ program_pid() {
   return 1
 }
 program_started() { quenlo_started || program_pid >/dev/null; }
-if has_program; then _quenlo_until 5 program_started || true; fi
+if has_program; then within 5 program_started || true; fi
 installer_wait 5 || { echo "the installer did not end within 5 minutes" >&2; exit 1; }
 import -window root "$shots/after.png"
 

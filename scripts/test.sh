@@ -19,6 +19,14 @@ preset() {  # preset NAME: configure, build, test
     ctest --preset "$1" -j "$QUENLO_JOBS"
 }
 
+# The tests check the install of the sample product, whatever payload run.sh built last. They
+# run in a Wine session of their own: a virtual display and a warm wineserver, stopped after.
+windows() {
+  cmake --preset windows -DQUENLO_PAYLOAD_DIR= >/dev/null &&
+    cmake --build --preset windows -j "$QUENLO_JOBS" &&
+    bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
+}
+
 # libFuzzer's output is long and says little to most readers: it goes to a log, and one line
 # sums it up from the line fuzz.sh prints per target ("<target> runs N, cov X, ft Y, ...").
 fuzz() {
@@ -50,7 +58,7 @@ stages=(
   "host|native build and its tests|preset host"
   "host-asan|native build and its tests under AddressSanitizer and UndefinedBehaviorSanitizer|preset host-asan"
   "fuzz|the pack code under libFuzzer, $fuzz_seconds s a target; quiet until it ends|fuzz"
-  "windows|32-bit cross build and its tests under Wine (scripts/test_windows.sh)|bash scripts/test_windows.sh"
+  "windows|32-bit cross build and its tests under Wine|windows"
 )
 passed=() failed=() times=()
 started=$SECONDS

@@ -22,14 +22,17 @@ differing() {  # differing A B [FUZZ]
 }
 same() { [[ $(differing "$1" "$2") == 0 ]]; }
 
-# The main window's band below the banner (500 x 60 from 0,240) with the install button in
-# STATE (normal, hover, pressed, disabled), as the program's pictures make it.
-band_picture() {  # band_picture ASSET_DIR STATE OUT
-  convert "$1/background.png" "$1/button_$2.png" -geometry +150+255 -composite \
-    -crop 500x60+0+240 +repage -alpha off "$3"
+# The main window's band below the banner, with the install button in STATE (normal, hover,
+# pressed, disabled), as the program's pictures make it. Needs installer_geometry.
+band_picture() {  # band_picture ASSET_FOLDER STATE OUT
+  local top=$((banner_top + banner_height))
+  convert "$1/background.png" "$1/button_$2.png" \
+    -geometry "+$install_button_left+$install_button_top" -composite \
+    -crop "${main_width}x$((main_height - top))+0+$top" +repage -alpha off "$3"
 }
 # The screenshot SHOT shows the band of a main window at X,Y as the picture BAND.
 band_shown() {  # band_shown SHOT X Y BAND
-  crop "$1" 500 60 "$2" $(($3 + 240)) "${1%.png}_band.png"
+  local top=$((banner_top + banner_height))
+  crop "$1" "$main_width" $((main_height - top)) "$2" $(($3 + top)) "${1%.png}_band.png"
   same "${1%.png}_band.png" "$4"
 }

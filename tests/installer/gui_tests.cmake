@@ -8,7 +8,7 @@ if(TARGET quenlo_installer)
   add_test(NAME installer_gui
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gui_test.sh $<TARGET_FILE:quenlo_installer>
                    ${PROJECT_SOURCE_DIR}/installer/assets ${CMAKE_BINARY_DIR}/artifacts/gui
-                   $<TARGET_FILE:label_picture>)
+                   $<TARGET_FILE:label_picture> $<TARGET_FILE:layout_geometry>)
   # It moves the pointer and takes screenshots of the whole display.
   set_tests_properties(installer_gui PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
 endif()

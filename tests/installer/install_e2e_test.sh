@@ -2,24 +2,26 @@
 # The install as a person does it: the real installer under Wine on the session's display, the
 # install button clicked by computed coordinates, and what lands on drive D:, on the desktop and
 # on the screen checked afterwards.
-#   install_e2e_test.sh QuenloInstaller.exe PAYLOAD_DIR ARTIFACT_DIR MANY_ENTRIES_INSTALLER.exe \
-#     answer_message_box.exe ASSET_DIR
+#   install_e2e_test.sh QuenloInstaller.exe PAYLOAD_FOLDER ARTIFACT_FOLDER \
+#     MANY_ENTRIES_INSTALLER.exe answer_message_box.exe ASSET_FOLDER layout_geometry.exe
 # MANY_ENTRIES_INSTALLER is the installer built with a payload of many small entries, which takes
-# seconds to read. Needs DISPLAY (scripts/wine-session.sh sets it) and must run alone: it empties
+# seconds to read. Needs DISPLAY (scripts/wine.sh session sets it) and must run alone: it empties
 # D:\Quenlo and takes drive D: away for a while.
 set -euo pipefail
-exe=$1 payload=$2 artifacts=$3 many_entries_exe=$4 answer_box=$5 assets=$6
+exe=$1 payload=$2 artifacts=$3 many_entries_exe=$4 answer_box=$5 assets=$6 layout_geometry=$7
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../scripts/wine-env.sh"
-source "$quenlo_repo/scripts/installer-drive.sh"
+source "$here/../../scripts/wine.sh"
+source "$here/drive.sh"
+source "$here/checks.sh"
 [[ -n ${DISPLAY:-} ]] || { echo "install_e2e: no DISPLAY" >&2; exit 1; }
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
+installer_geometry "$layout_geometry"
 
-install_dir=$QUENLO_WINE_ROOT/drive_d/Quenlo
+install_folder=$QUENLO_WINE_ROOT/drive_d/Quenlo
 drive_link=$WINEPREFIX/dosdevices/d:
 drive_target=$(readlink "$drive_link")
-desktop=$(desktop_dir)
+desktop=$(desktop_folder)
 shortcut=$desktop/Quenlo.lnk
 
 cleanup() {
@@ -29,27 +31,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$here/checks.sh"
 fresh() {  # no install folder, no shortcut, no program running
   quenlo_stop
-  rm -rf "$install_dir"
+  rm -rf "$install_folder"
   rm -f "$shortcut"
 }
-same_tree() { diff -r "$payload" "$install_dir" >&2; }
+same_tree() { diff -r "$payload" "$install_folder" >&2; }
 same_file() { cmp -s "$1" "$2"; }
 target_is() { [[ $(lnk_target "$shortcut") == 'D:\Quenlo\Quenlo.exe' ]]; }
 one_program() { [[ $(quenlo_windows | wc -l) == 1 ]]; }
 not_started() { ! quenlo_started; }
-nothing_installed() { [[ ! -e $install_dir || -z $(ls -A "$install_dir") ]]; }
-ends_with() {  # ends_with CODE [SECONDS]: an installer that does not end in time is ended
-  if ! installer_wait "${2:-60}"; then
-    installer_kill
-    return 1
-  fi
-  [[ $installer_exit == "$1" ]]
-}
+nothing_installed() { [[ ! -e $install_folder || -z $(ls -A "$install_folder") ]]; }
 # Waits up to 30 s for the shortcut file.
-await_shortcut() { _quenlo_until 30 test -f "$shortcut"; }
+await_shortcut() { within 30 test -f "$shortcut"; }
 # When the shortcut was last written, in ms: the install can be done with it before this script
 # starts to look for it.
 shortcut_written() {
@@ -60,8 +54,8 @@ shortcut_written() {
 # A message box of the installer: its caption and text, read without answering it.
 message=
 read_message() {  # read_message SECONDS
-  bash "$quenlo_repo/scripts/wine-run.sh" "$answer_box" $(($1 * 1000)) </dev/null \
-    >"$artifacts/message.txt" 2>/dev/null || return 1
+  wine_run "$answer_box" $(($1 * 1000)) </dev/null >"$artifacts/message.txt" 2>/dev/null ||
+    return 1
   message=$(<"$artifacts/message.txt")
 }
 failure_message_names() {  # failure_message_names PATH
@@ -79,12 +73,13 @@ dismiss_message() {
     xdotool key Return
   fi
 }
-install_click() { click_at "$(install_button_x)" "$(install_button_y)" "$@"; }
-close_click() { click_at "$(close_button_x)" "$(close_button_y)"; }
 band_picture "$assets" disabled "$artifacts/band_disabled_expected.png"
 shows_disabled_button() {
+  local x y
+  installer_windows
+  read -r x y < <(window_position "$main_id")
   shot "$1"
-  band_shown "$artifacts/$1.png" "$main_x" "$main_y" "$artifacts/band_disabled_expected.png"
+  band_shown "$artifacts/$1.png" "$x" "$y" "$artifacts/band_disabled_expected.png"
 }
 
 # --- one click, and the final wait -----------------------------------------------------------
@@ -95,18 +90,18 @@ installer_start "$exe"
 shot before_click
 install_click
 check "one click: the shortcut appears" await_shortcut
-check "one click: the installer ends with exit code 0" ends_with 0
+check "one click: the installer ends with exit code 0" installer_ends_with 0
 waited=$((installer_ended - $(shortcut_written)))
 check "one click: from the shortcut to the end at least 2000 ms ($waited ms)" test "$waited" -ge 2000
 check "one click: and not over 6000 ms" test "$waited" -le 6000
-check "one click: a window \"Quenlo\" appears" _quenlo_until 10 quenlo_started
+check "one click: a window \"Quenlo\" appears" within 10 quenlo_started
 shot after_install
 check "every payload file is below D:\\Quenlo, byte for byte" same_tree
 # Written through code page 936 and back: the Chinese names must come out as they went in.
 for name in "TTF/标题粗体B.ttf" "图标库A.dll" "界面图片B.dll" "按钮动画C.dll"; do
-  check "the Chinese name $name lands as written" test -f "$install_dir/$name"
+  check "the Chinese name $name lands as written" test -f "$install_folder/$name"
 done
-check "the fonts are in TTF" test "$(find "$install_dir/TTF" -name '*.ttf' | wc -l)" -eq 5
+check "the fonts are in TTF" test "$(find "$install_folder/TTF" -name '*.ttf' | wc -l)" -eq 5
 check "the desktop shortcut Quenlo.lnk is there" test -f "$shortcut"
 check "the shortcut targets D:\\Quenlo\\Quenlo.exe" target_is
 
@@ -115,12 +110,12 @@ check "the shortcut targets D:\\Quenlo\\Quenlo.exe" target_is
 # handles clicks, starts no second install (that one would fail to replace the running
 # program, or start it again).
 fresh
-mkdir -p "$install_dir/TTF"
-echo "the user's own notes" >"$install_dir/notes.txt"
-echo "an extra font" >"$install_dir/TTF/extra.ttf"
-echo "an old program" >"$install_dir/Quenlo.exe"
-echo "an old font" >"$install_dir/TTF/DejaVuSans.ttf"
-cp "$install_dir/notes.txt" "$install_dir/TTF/extra.ttf" "$artifacts/"
+mkdir -p "$install_folder/TTF"
+echo "the user's own notes" >"$install_folder/notes.txt"
+echo "an extra font" >"$install_folder/TTF/extra.ttf"
+echo "an old program" >"$install_folder/Quenlo.exe"
+echo "an old font" >"$install_folder/TTF/DejaVuSans.ttf"
+cp "$install_folder/notes.txt" "$install_folder/TTF/extra.ttf" "$artifacts/"
 installer_start "$exe"
 install_click 2
 check "double click: the shortcut appears" await_shortcut
@@ -128,14 +123,14 @@ check "double click: the install button shows its disabled picture in the final 
   shows_disabled_button double_click_wait
 install_click
 check "double click: a click in the final wait starts no second install" no_message 3
-check "double click: the installer ends with exit code 0" ends_with 0 20
-check "double click: the program is started once" _quenlo_until 10 one_program
+check "double click: the installer ends with exit code 0" installer_ends_with 0 20
+check "double click: the program is started once" within 10 one_program
 sleep 1
 check "double click: still one program after a while" one_program
-check "a file the pack does not name stays untouched" same_file "$artifacts/notes.txt" "$install_dir/notes.txt"
-check "nor in a sub-folder" same_file "$artifacts/extra.ttf" "$install_dir/TTF/extra.ttf"
-check "an older Quenlo.exe is replaced" same_file "$payload/Quenlo.exe" "$install_dir/Quenlo.exe"
-check "an older font is replaced" same_file "$payload/TTF/DejaVuSans.ttf" "$install_dir/TTF/DejaVuSans.ttf"
+check "a file the pack does not name stays untouched" same_file "$artifacts/notes.txt" "$install_folder/notes.txt"
+check "nor in a sub-folder" same_file "$artifacts/extra.ttf" "$install_folder/TTF/extra.ttf"
+check "an older Quenlo.exe is replaced" same_file "$payload/Quenlo.exe" "$install_folder/Quenlo.exe"
+check "an older font is replaced" same_file "$payload/TTF/DejaVuSans.ttf" "$install_folder/TTF/DejaVuSans.ttf"
 
 # --- the installed program still running ---------------------------------------------------
 # A second install cannot replace the program the first one started: the message names it.
@@ -147,7 +142,7 @@ check "program running: it names D:\\Quenlo\\Quenlo.exe" failure_message_names '
 check "program running: no shortcut is made" test ! -e "$shortcut"
 check "program running: nothing more is started" one_program
 dismiss_message
-check "program running: the installer ends with exit code 1" ends_with 1 20
+check "program running: the installer ends with exit code 1" installer_ends_with 1 20
 
 # --- the close button during the final wait --------------------------------------------------
 fresh
@@ -158,8 +153,8 @@ sleep 0.2
 if installer_running; then
   close_click
   # The wait has most of its 2000 ms to go; the close button must not sit them out.
-  check "the close button ends the installer at once with exit code 0" ends_with 0 1
-  check "the started program keeps running" _quenlo_until 10 quenlo_started
+  check "the close button ends the installer at once with exit code 0" installer_ends_with 0 1
+  check "the started program keeps running" within 10 quenlo_started
   sleep 0.5
   check "and is still running a while later" quenlo_started
   shot closed_during_wait
@@ -173,9 +168,9 @@ fresh
 installer_start "$many_entries_exe"
 install_click
 sleep 0.5
-check "close while reading: the pack is still being read" test ! -e "$install_dir"
+check "close while reading: the pack is still being read" test ! -e "$install_folder"
 close_click
-check "close while reading: the installer ends with exit code 0" ends_with 0 5
+check "close while reading: the installer ends with exit code 0" installer_ends_with 0 5
 check "close while reading: nothing is written below D:\\Quenlo" nothing_installed
 check "close while reading: no shortcut is made" test ! -e "$shortcut"
 check "close while reading: nothing is started" not_started
@@ -183,12 +178,12 @@ check "close while reading: nothing is started" not_started
 # --- Esc closes the strip; the install still works -------------------------------------------
 fresh
 installer_start "$exe"
-check "Esc: the strip has the keyboard focus at start" _quenlo_until 10 installer_strip_focused
+check "Esc: the strip has the keyboard focus at start" within 10 window_focused "$strip_id"
 xdotool key Escape
-check "Esc: the strip is gone, the main window stays" _quenlo_until 10 installer_strip_gone
+check "Esc: the strip is gone, the main window stays" within 10 installer_strip_gone
 install_click
-check "after Esc: the installer ends with exit code 0" ends_with 0
-check "after Esc: the program is started" _quenlo_until 10 quenlo_started
+check "after Esc: the installer ends with exit code 0" installer_ends_with 0
+check "after Esc: the program is started" within 10 quenlo_started
 check "after Esc: every payload file is installed" same_tree
 check "after Esc: the shortcut is made" target_is
 
@@ -209,14 +204,15 @@ close_click
 sleep 0.5
 check "no drive D: the close button does nothing behind the message" installer_running
 dismiss_message
-check "no drive D: the installer ends with exit code 1 once it is dismissed" ends_with 1 20
+check "no drive D: the installer ends with exit code 1 once it is dismissed" \
+  installer_ends_with 1 20
 check "no drive D: still nothing started" not_started
 ln -sfn "$drive_target" "$drive_link"
 
 # --- a file that cannot be written ---------------------------------------------------------
 # A folder where a font should go: that entry cannot be written, the others can.
 fresh
-mkdir -p "$install_dir/TTF/DejaVuSans.ttf"
+mkdir -p "$install_folder/TTF/DejaVuSans.ttf"
 installer_start "$exe"
 install_click
 check "unwritable file: the failure message appears" read_message 30
@@ -225,7 +221,7 @@ shot failure_message_file
 check "unwritable file: nothing is started" not_started
 check "unwritable file: no shortcut is made" test ! -e "$shortcut"
 dismiss_message
-check "unwritable file: the installer ends with exit code 1" ends_with 1 20
+check "unwritable file: the installer ends with exit code 1" installer_ends_with 1 20
 fresh
 
 if ((failures)); then

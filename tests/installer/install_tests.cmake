@@ -32,6 +32,7 @@ if(TARGET quenlo_installer AND _payload)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_e2e_test.sh
                    $<TARGET_FILE:quenlo_installer> ${_payload} ${CMAKE_BINARY_DIR}/artifacts/install
                    $<TARGET_FILE:quenlo_installer_many_entries>
-                   $<TARGET_FILE:answer_message_box> ${PROJECT_SOURCE_DIR}/installer/assets)
+                   $<TARGET_FILE:answer_message_box> ${PROJECT_SOURCE_DIR}/installer/assets
+                   $<TARGET_FILE:layout_geometry>)
   set_tests_properties(install_e2e PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()

@@ -1,11 +1,12 @@
 // For the GUI test: what the caption strip looks like with a given version text. The skin kit
-// draws the text, as for the strip's label (7,6, 256 x 16, in 微软雅黑), onto a picture of the
-// strip without it:
-//   label_picture.exe STRIP.png OUT.bmp TEXT
+// draws the text, as for the strip's label (in 微软雅黑, in the label's rectangle), onto a
+// picture of the strip without it:
+//   label_picture.exe STRIP.png OUT.bmp TEXT LEFT TOP WIDTH HEIGHT
 // Paths are Windows paths; OUT is a 24-bit bitmap.
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,8 +16,6 @@
 #include "platform/ui/skin_kit.h"
 
 namespace {
-
-constexpr RECT kLabel{7, 6, 7 + 256, 6 + 16};
 
 bool WriteBitmap(const char* path, const std::uint32_t* pixels, int width, int height) {
   const int stride = (width * 3 + 3) & ~3;
@@ -49,7 +48,9 @@ bool WriteBitmap(const char* path, const std::uint32_t* pixels, int width, int h
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 8) return 2;
+  const int left = std::atoi(argv[4]), top = std::atoi(argv[5]);
+  const RECT label{left, top, left + std::atoi(argv[6]), top + std::atoi(argv[7])};
   platform::Picture strip;
   if (!platform::DecodePng(platform::ReadFileBytes(argv[1]), strip)) return 1;
 
@@ -69,8 +70,7 @@ int main(int argc, char** argv) {
   std::memcpy(bits, strip.pixels.data(), strip.pixels.size() * sizeof(std::uint32_t));
 
   const std::string text = argv[3];
-  platform::skin_kit::DrawLabelText(dc, kLabel, L"微软雅黑",
-                                    std::wstring(text.begin(), text.end()));
+  platform::skin_kit::DrawLabelText(dc, label, L"微软雅黑", std::wstring(text.begin(), text.end()));
   GdiFlush();
   const bool written =
       WriteBitmap(argv[2], static_cast<const std::uint32_t*>(bits), strip.width, strip.height);

@@ -1,15 +1,19 @@
 // Linked into a test build of the installer: the system refuses to create the caption strip's
-// window (an owned window of 500 x 27), so loading the strip fails as it would on a system out
-// of window resources. Everything else runs as shipped.
+// window (an owned window of the strip's size), so loading the strip fails as it would on a
+// system out of window resources. Everything else runs as shipped.
 
 #include <windows.h>
+
+#include "installer/layouts.h"
 
 namespace {
 
 LRESULT CALLBACK RefuseTheStrip(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND) {
     const CREATESTRUCTW& create = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
-    if (create.hwndParent != nullptr && create.cx == 500 && create.cy == 27) return 1;
+    if (create.hwndParent != nullptr && create.cx == installer::CaptionStrip.width &&
+        create.cy == installer::CaptionStrip.height)
+      return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

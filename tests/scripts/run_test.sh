@@ -3,9 +3,9 @@
 # build configure. The real script runs in a scratch copy of the tree whose set-up, Wine session
 # and cmake only record what they were asked. Then the real configure shows that the payload
 # choice is taken or refused, and that an empty choice goes back to the sample product.
-#   run_test.sh SOURCE_DIR CMAKE
+#   run_test.sh SOURCE_FOLDER CMAKE
 set -uo pipefail
-source_dir=$1 real_cmake=$2
+source_folder=$1 real_cmake=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -18,11 +18,9 @@ fail() {
 tree=$scratch/tree
 log=$scratch/log
 mkdir -p "$tree/scripts" "$scratch/bin" "$scratch/payload/sub" "$scratch/elsewhere"
-cp "$source_dir/scripts/run.sh" "$tree/scripts/"
-for stub in setup third_party; do
-  echo "echo $stub >>'$log'" >"$tree/scripts/$stub.sh"
-done
-echo "echo \"session payload=\$QUENLO_RUN_PAYLOAD\" >>'$log'" >"$tree/scripts/wine-session.sh"
+cp "$source_folder/scripts/run.sh" "$tree/scripts/"
+echo "echo setup >>'$log'" >"$tree/scripts/setup.sh"
+echo "echo \"\$1 payload=\$QUENLO_RUN_PAYLOAD\" >>'$log'" >"$tree/scripts/wine.sh"
 cat >"$scratch/bin/cmake" <<STUB
 #!/usr/bin/env bash
 echo "cmake \$*" >>'$log'
@@ -54,8 +52,8 @@ while IFS='|' read -r args code text; do
   expect "run.sh $args says '$text'" has "$said" "$text"
   expect "run.sh $args builds nothing" test -z "$ran"
 done <<'CASES'
---help|0|usage: bash scripts/run.sh [--payload DIR] [--help]
--h|0|--payload DIR
+--help|0|usage: bash scripts/run.sh [--payload FOLDER] [--help]
+-h|0|--payload FOLDER
 --bogus|2|unknown option: --bogus
 --payload|2|--payload needs a folder
 --payload ../missing|2|--payload ../missing: no such folder
@@ -82,7 +80,7 @@ expect "run.sh checks the installed files against the sample" \
 
 # The build's side of the choice, with the real project.
 configure() {  # configure PAYLOAD: sets status and said
-  said=$("$real_cmake" -S "$source_dir" -B "$scratch/configured" -DQUENLO_TESTS=OFF \
+  said=$("$real_cmake" -S "$source_folder" -B "$scratch/configured" -DQUENLO_TESTS=OFF \
     "-DQUENLO_PAYLOAD_DIR=$1" 2>&1)
   status=$?
   said=$(tr -s ' \n' '  ' <<<"$said")  # CMake wraps its messages

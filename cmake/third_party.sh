@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows target's libpng (with the mingw zlib) and giflib from Debian's source
-# packages into build/third_party/{include,lib}, once. cmake/ThirdParty.cmake imports them.
+# packages into build/third_party/{include,lib}, once. ThirdParty.cmake beside it runs it when
+# the windows preset is configured, and imports them.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=$repo/build/third_party

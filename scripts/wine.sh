@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The project's Wine: one environment, one prefix, made here when it is missing or outdated.
+#   bash scripts/wine.sh run PROGRAM.exe [ARGS...]
+#     runs one Windows program in the prefix with code page 936; the windows preset's test
+#     emulator. DISPLAY passes through: programs that open windows need one.
+#   bash scripts/wine.sh session COMMAND [ARGS...]
+#     runs a command with a virtual display (DISPLAY set for it) and a warm wineserver, both
+#     stopped on every way out; exits with the command's status.
+#   bash scripts/wine.sh prefix
+#     makes the prefix now; run and session make it too when it is missing or outdated.
+# Sourced, it sets the environment and defines wine_run (the same as run) for the shell tests.
+# QUENLO_WINE_ROOT (default <repo>/build) holds the prefix (wine/), drive D: (drive_d/), the
+# zh_CN locale (locale/) and the HOME Wine sees (wine-home/). Give another one to keep a second
+# set of Wine state apart, for example for two runs at once in one work tree.
+
+quenlo_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export QUENLO_WINE_ROOT=${QUENLO_WINE_ROOT:-$quenlo_repo/build}
+export WINEPREFIX=$QUENLO_WINE_ROOT/wine
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono/Gecko prompts and no desktop files written for the user.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Nothing of Wine's may land in the real home folder.
+export HOME=$QUENLO_WINE_ROOT/wine-home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+
+# Wine takes the ANSI code page from the locale: zh_CN gives 936, as on a Chinese Windows. Set
+# for the Windows programs only, so host tools keep their own language.
+wine_locale_folder=$QUENLO_WINE_ROOT/locale
+wine_locale=(LOCPATH="$wine_locale_folder" LC_ALL=zh_CN.UTF-8)
+
+# Raise the number when the steps of wine_make_prefix change, so existing prefixes are made again.
+wine_prefix_version="quenlo-wine-prefix 1"
+wine_prefix_ready() {
+  [[ -f $wine_locale_folder/zh_CN.UTF-8/LC_CTYPE && -f $WINEPREFIX/.quenlo-ready &&
+    $(<"$WINEPREFIX/.quenlo-ready") == "$wine_prefix_version" ]]
+}
+
+# Makes the locale and the prefix unless they are ready; one maker at a time. Runs in a process
+# of its own (wine.sh prefix), where a failed step always stops it.
+wine_make_prefix() {
+  mkdir -p "$QUENLO_WINE_ROOT" "$HOME"
+  exec 9>"$QUENLO_WINE_ROOT/.wine-prefix.lock"
+  flock 9
+  wine_prefix_ready && return 0
+  if [[ ! -f $wine_locale_folder/zh_CN.UTF-8/LC_CTYPE ]]; then
+    mkdir -p "$wine_locale_folder"
+    # localedef exits non-zero for mere warnings; the file check below is what counts.
+    localedef -i zh_CN -f UTF-8 "$wine_locale_folder/zh_CN.UTF-8" >/dev/null 2>&1 || true
+    [[ -f $wine_locale_folder/zh_CN.UTF-8/LC_CTYPE ]] ||
+      { echo "wine.sh: localedef zh_CN failed" >&2; return 1; }
+  fi
+
+  rm -rf "$WINEPREFIX"  # an older one, or what an interrupted run left
+  echo "wine.sh: creating $WINEPREFIX" >&2
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  # The registry reaches the disk when the server ends.
+  timeout 60 wineserver -w || wineserver -k || true
+  [[ -f $WINEPREFIX/system.reg ]] || { echo "wine.sh: wineboot made no prefix" >&2; return 1; }
+
+  # Wine links these to folders in $HOME; real folders keep shortcuts and files in the prefix.
+  local folder users=$WINEPREFIX/drive_c/users
+  for folder in "$users"/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [[ -L $folder ]]; then
+      rm -f "$folder"
+      mkdir -p "$folder"
+    fi
+  done
+
+  # Without a window manager closing a window otherwise takes seconds; a crash must not open a
+  # dialog that waits forever.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
+
+  mkdir -p "$QUENLO_WINE_ROOT/drive_d"
+  ln -sfn "$QUENLO_WINE_ROOT/drive_d" "$WINEPREFIX/dosdevices/d:"
+
+  timeout 60 wineserver -w || wineserver -k || true
+  echo "$wine_prefix_version" >"$WINEPREFIX/.quenlo-ready"
+}
+
+# The prefix, and the folder behind drive D:, which may have been removed to start afresh.
+wine_ready() {
+  wine_prefix_ready || bash "$quenlo_repo/scripts/wine.sh" prefix || return 1
+  mkdir -p "$QUENLO_WINE_ROOT/drive_d"
+}
+wine_run() {  # wine_run PROGRAM.exe [ARGS...]
+  wine_ready && env "${wine_locale[@]}" wine "$@"
+}
+
+# Stopped by the session on its way out.
+wine_session_display_pid=
+wine_session_end() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  if [[ -n $wine_session_display_pid ]]; then
+    kill "$wine_session_display_pid" 2>/dev/null || true
+    wait "$wine_session_display_pid" 2>/dev/null || true
+  fi
+}
+
+# A virtual display on a free number from 200 on, clear of the ones people pick by hand.
+wine_session_display() {
+  local n
+  for ((n = 200; n < 300; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    wine_session_display_pid=$!
+    for _ in $(seq 50); do
+      [[ -e /tmp/.X11-unix/X$n ]] && break
+      kill -0 "$wine_session_display_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$wine_session_display_pid" 2>/dev/null; then
+      export DISPLAY=:$n
+      return 0
+    fi
+    kill "$wine_session_display_pid" 2>/dev/null || true
+    wait "$wine_session_display_pid" 2>/dev/null || true
+    wine_session_display_pid=
+  done
+  echo "wine.sh: no free display for Xvfb" >&2
+  return 1
+}
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  set -euo pipefail
+  usage() {
+    echo "usage: bash scripts/wine.sh run PROGRAM.exe [ARGS...] | session COMMAND [ARGS...]" \
+      "| prefix" >&2
+    exit 2
+  }
+  case ${1:-} in
+    prefix) wine_make_prefix ;;
+    run)
+      (($# >= 2)) || usage
+      shift
+      wine_ready
+      exec env "${wine_locale[@]}" wine "$@"
+      ;;
+    session)
+      (($# >= 2)) || usage
+      shift
+      wine_ready
+      trap wine_session_end EXIT
+      trap 'exit 130' INT
+      trap 'exit 143' TERM HUP
+      wine_session_display
+      # Warm: otherwise Wine's background services hold the command's output open.
+      wineserver -p </dev/null >/dev/null 2>&1
+      wine wineboot </dev/null >/dev/null 2>&1
+      status=0
+      "$@" || status=$?
+      exit "$status"
+      ;;
+    *) usage ;;
+  esac
+fi
