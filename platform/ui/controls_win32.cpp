@@ -11,6 +11,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/ui/back_buffer.h"
 #include "platform/ui/control.h"
 #include "platform/ui/layout_pictures.h"
 #include "platform/ui/skin_kit.h"
@@ -24,13 +25,7 @@ void DrawPixels(HDC dc, const Picture& picture, const RECT& clip) {
   const int width = std::min<int>(picture.width, clip.right - clip.left);
   const int height = std::min<int>(picture.height, clip.bottom - clip.top);
   if (width < 1 || height < 1) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(picture.width, picture.height);
   // Top-down rows: start scan 0 is the top row, so the whole picture is handed over.
   SetDIBitsToDevice(dc, clip.left, clip.top, static_cast<DWORD>(width), static_cast<DWORD>(height),
                     0, 0, 0, static_cast<UINT>(picture.height), picture.pixels.data(), &info,

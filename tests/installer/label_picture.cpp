@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/ui/back_buffer.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/skin_kit.h"
 
@@ -55,13 +56,7 @@ int main(int argc, char** argv) {
   if (!platform::DecodePng(platform::ReadFileBytes(argv[1]), strip)) return 1;
 
   // A 32-bit top-down DIB with a memory DC, as the window layer paints into.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = strip.width;
-  info.bmiHeader.biHeight = -strip.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = platform::TopDownBitmapInfo(strip.width, strip.height);
   HDC dc = CreateCompatibleDC(nullptr);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
