@@ -81,6 +81,11 @@ class Control {
  protected:
   ControlHost& Host() const { return host_; }
   void Invalidate() { host_.InvalidateControl(*this); }
+  // Draws the picture at the control's top-left corner, clipped to the control.
+  void DrawInside(PixelSurface surface, const Picture& picture) const {
+    DrawPicture(surface, picture, rect_.left, rect_.top, rect_.left, rect_.top,
+                rect_.right - rect_.left, rect_.bottom - rect_.top);
+  }
 
  private:
   const ControlLayout& layout_;

@@ -58,9 +58,9 @@ class PictureBoxControl final : public Control {
                 OpaquePixel(ColourRef(settings_.backColour)));
     if (animation_) {
       std::lock_guard lock(mutex_);
-      DrawPicture(surface, frame_, rect.left, rect.top, rect.left, rect.top, width, height);
+      DrawInside(surface, frame_);
     } else if (const Picture* picture = LayoutPicture(settings_.picture)) {
-      DrawPicture(surface, *picture, rect.left, rect.top, rect.left, rect.top, width, height);
+      DrawInside(surface, *picture);
     }
   }
   bool PassesPresses() const override { return true; }
@@ -134,11 +134,7 @@ class PictureButtonControl final : public PushControl {
     } else if (Over() && !Pressed()) {
       id = settings_.hover;
     }
-    if (const Picture* picture = LayoutPicture(id)) {
-      const RECT rect = Rect();
-      DrawPicture(surface, *picture, rect.left, rect.top, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top);
-    }
+    if (const Picture* picture = LayoutPicture(id)) DrawInside(surface, *picture);
   }
 
  private:

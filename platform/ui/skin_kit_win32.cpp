@@ -68,11 +68,7 @@ class ButtonExControl final : public PushControl {
     } else if (Enabled() && (Over() || Pressed())) {
       id = settings_.hover;
     }
-    if (const Picture* picture = LayoutPicture(id)) {
-      const RECT rect = Rect();
-      DrawPicture(surface, *picture, rect.left, rect.top, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top);
-    }
+    if (const Picture* picture = LayoutPicture(id)) DrawInside(surface, *picture);
   }
 
   bool Drawn() const override { return true; }
