@@ -26,7 +26,9 @@ bool ResourcePack::WalkFolder(const Text& folder, const Text& base, Text* lastNa
     platform::ProcessEvents();
   }
 
-  const Text namePrefix = platform::ReplaceSubtext(folder, base, "");
+  // Every folder walked starts with the base; cutting the base anywhere else would cut a name
+  // whose folders happen to repeat the base's text.
+  const Text namePrefix = folder.substr(base.size());
   platform::FindState files;
   for (Text file = platform::FindFile(files, &pattern, FindFilter::Files); !file.empty();) {
     const Text entryName = namePrefix + file;

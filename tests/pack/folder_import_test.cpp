@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -10,8 +11,6 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-
-#include <filesystem>
 #endif
 
 namespace {
@@ -42,6 +41,29 @@ std::vector<Text> ImportedNames(ResourcePack& pack) {
   for (std::int32_t i = 2; i <= pack.Count(); ++i) names.push_back(pack.GetNameByIndex(i));
   return names;
 }
+
+std::filesystem::path SystemPath(Text path) {
+#ifndef _WIN32
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+#endif
+  return path;
+}
+
+// Makes a folder the current one for its lifetime.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const Text& path) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(SystemPath(path));
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 // a.txt, TTF\x.ttf, TTF\sub\y.ttf.
 void ExampleTree(const Text& root) {
@@ -97,6 +119,50 @@ TEST(PackFolderImport, WalksSubFoldersFirstAndNamesFilesRelativeToTheBase) {
     EXPECT_EQ(pack.GetDataByIndex(4), Bytes("a"));
   }
 }
+
+// A name is the file's path below the folder, even where the folder's own text recurs below it.
+TEST(PackFolderImport, CutsTheBaseOnlyFromTheStartOfThePath) {
+  const struct {
+    Text base;  // relative to the current folder
+    std::vector<Text> files;
+    std::vector<Text> names;
+  } cases[] = {
+      {"data\\",
+       {"data\\userdata\\config.ini", "data\\userconfig.ini"},
+       {"userdata\\config.ini", "userconfig.ini"}},
+      {"a\\", {"a\\xa\\f.txt"}, {"xa\\f.txt"}},
+      {"a", {"a\\xa\\f.txt"}, {"\\xa\\f.txt"}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    for (const Text& file : c.files) {
+      std::filesystem::create_directories(SystemPath(folder / file).parent_path());
+      ASSERT_TRUE(platform::WriteFileBytes(folder / file, Bytes(file)));
+    }
+    CurrentFolder inside(folder.path());
+    ResourcePack pack;
+    pack.InitFromTemplate();
+    Text base = c.base;
+    EXPECT_TRUE(pack.AddFolder(base)) << c.base;
+    EXPECT_EQ(ImportedNames(pack), c.names) << c.base;
+  }
+}
+
+#ifndef _WIN32
+// How run.sh and the build pass the payload: an absolute path, here recurring below itself.
+TEST(PackFolderImport, CutsAnAbsoluteBaseThatRecursBelowItself) {
+  ScratchFolder folder;
+  const Text base = folder / "pl\\";
+  const Text file = base + "x" + base + "f.txt";
+  std::filesystem::create_directories(SystemPath(file).parent_path());
+  ASSERT_TRUE(platform::WriteFileBytes(file, Bytes("f")));
+  ResourcePack pack;
+  pack.InitFromTemplate();
+  Text text = base;
+  EXPECT_TRUE(pack.AddFolder(text));
+  EXPECT_EQ(ImportedNames(pack), std::vector<Text>{"x" + base + "f.txt"});
+}
+#endif
 
 TEST(PackFolderImport, ProcessesEventsOncePerSearchedName) {
   // "." ".." s1 s2 in the top folder, "." ".." in each sub-folder, three files.
@@ -271,13 +337,6 @@ TEST(PackFolderImport, HostImportsInByteOrderNotCreationOrder) {
   Text text = folder.path() + "\\";
   EXPECT_TRUE(pack.AddFolder(text));
   EXPECT_EQ(ImportedNames(pack), (std::vector<Text>{"B.txt", "a.txt", "b.txt", "\xD6\xD0.txt"}));
-}
-
-std::filesystem::path SystemPath(Text path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
 }
 
 TEST(PackFolderImport, UnreadableFileFailsTheImportButTheWalkGoesOn) {

@@ -32,12 +32,12 @@ class MakePack : public ::testing::Test {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
   }
-  // The tool's exit status; what it said goes to said_.
-  int Run() {
+  // The tool's exit status, run from root_ on folder; what it said goes to said_.
+  int Run(const std::string& folder = "") {
     const fs::path log = root_ / "said.txt";
-    const std::string command = std::string("'") + QUENLO_MAKE_PACK + "' '" +
-                                (root_ / "in").string() + "' '" + image().string() + "' 2>'" +
-                                log.string() + "'";
+    const std::string command = "cd '" + root_.string() + "' && '" + QUENLO_MAKE_PACK + "' '" +
+                                (folder.empty() ? (root_ / "in").string() : folder) + "' '" +
+                                image().string() + "' 2>'" + log.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     said_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -79,6 +79,36 @@ TEST_F(MakePack, PacksAFolderTreeUnderItsRelativeNames) {
     EXPECT_EQ(pack.GetNameByIndex(i + 1), expected[i].name);
     const platform::ByteArray data = pack.GetDataByIndex(i + 1);
     EXPECT_EQ(std::string(data.begin(), data.end()), expected[i].data);
+  }
+}
+
+// The folder's text may recur below it, as in data/userdata or in an absolute path repeated
+// below itself; the names stay the files' paths below the folder.
+TEST_F(MakePack, NamesEveryFileByItsPathBelowTheFolder) {
+  const std::string in = (root_ / "in").string();
+  const struct {
+    std::string folder;              // as given, from root_
+    std::vector<std::string> files;  // below the folder
+    std::vector<std::string> names;
+  } cases[] = {
+      {"data",
+       {"userdata/config.ini", "userconfig.ini"},
+       {"userdata\\config.ini", "userconfig.ini"}},
+      {"a/", {"xa/f.txt"}, {"xa\\f.txt"}},
+      {in, {"x" + in + "/f.txt"}, {"x" + platform::posix::HostPathToAnsi(in) + "\\f.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& file : c.files) {
+      const fs::path path = root_ / c.folder / file;
+      fs::create_directories(path.parent_path());
+      std::ofstream(path) << file;
+    }
+    ASSERT_EQ(Run(c.folder), 0) << c.folder << "\n" << said_;
+    pack::ResourcePack pack;
+    pack.LoadFromFile(platform::posix::Utf8ToAnsi(image().string()));
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; i <= pack.Count(); ++i) names.push_back(pack.GetNameByIndex(i));
+    EXPECT_EQ(names, c.names) << c.folder;
   }
 }
 
