@@ -15,8 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "pack/pack_format.h"
 #include "pack/resource_pack.h"
 #include "platform/codepage_posix.h"
+#include "tools/payload_limits.h"
+#include "tools/windows_case.h"
 
 namespace {
 
@@ -45,8 +48,11 @@ std::string Show(char16_t unit) {
   return "'" + utf8 + "' (" + code + ")";
 }
 
+// Windows takes a part whose base (up to the first dot, trailing spaces dropped) is one of
+// these as the device, whatever the extension: "nul .txt" is NUL.
 bool IsDeviceName(std::string part) {
   part = part.substr(0, part.find('.'));
+  part.erase(part.find_last_not_of(' ') + 1);
   std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   });
@@ -55,41 +61,146 @@ bool IsDeviceName(std::string part) {
          part[3] >= '1' && part[3] <= '9';
 }
 
-// The rule that a file's name (relative to the folder, UTF-8, slashes) breaks, or "".
-std::string BrokenNameRule(const std::string& relative) {
-  if (!Converts(relative)) {
-    return "it has characters that code page 936 lacks; the installer writes names through that "
-           "code page";
-  }
+// The parts of a relative path, split at its slashes.
+std::vector<std::string> Parts(const std::string& relative) {
+  std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= relative.size()) {
     const std::size_t end = std::min(relative.find('/', start), relative.size());
-    const std::string part = relative.substr(start, end - start);
+    parts.push_back(relative.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Bytes of a UTF-8 name in code page 936: one for ASCII, two for anything else.
+std::size_t AnsiBytes(std::string_view utf8) {
+  std::size_t bytes = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) bytes += c < 0x80 ? 1 : 2;
+  }
+  return bytes;
+}
+
+// A name that is already a short (8.3) name, so that Windows gives it no alias of its own.
+bool IsShortName(std::string_view part) {
+  const std::size_t dot = part.find('.');
+  const std::string_view base = part.substr(0, dot);
+  const std::string_view extension = dot == part.npos ? "" : part.substr(dot + 1);
+  return !base.empty() && AnsiBytes(base) <= 8 && AnsiBytes(extension) <= 3 &&
+         extension.find('.') == extension.npos && part.find_first_of(" +,;=[]") == part.npos;
+}
+
+// A short name in the form Windows makes for a long one (LONGFI~1.TXT, LO1A2B~12): the part
+// before the '~', or "" for any other name.
+std::string_view ShortAliasStem(std::string_view part) {
+  if (!IsShortName(part)) return {};
+  const std::string_view base = part.substr(0, part.find('.'));
+  const std::size_t tilde = base.rfind('~');
+  if (tilde == base.npos || tilde == 0 || tilde + 1 == base.size() ||
+      base.find_first_not_of("0123456789", tilde + 1) != base.npos) {
+    return {};
+  }
+  return base.substr(0, tilde);
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether Windows may give the long name an alias that begins with stem. Its aliases begin with
+// its first two characters, spaces and dots left out, those a short name lacks made '_', in upper
+// case. Other characters become themselves or '_', depending on the machine's code page.
+bool MayAlias(std::string_view longName, std::string_view stem) {
+  std::size_t matched = 0;
+  for (const char c : longName) {
+    if (matched == 2 || matched == stem.size()) break;
+    if (c == ' ' || c == '.') continue;
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return stem[matched] == '_' || static_cast<unsigned char>(stem[matched]) >= 0x80;
+    }
+    const char made = std::string_view("+,;=[]").find(c) != std::string_view::npos ? '_' : c;
+    if (AsciiUpper(stem[matched]) != AsciiUpper(made)) return false;
+    ++matched;
+  }
+  return true;
+}
+
+enum Kind : unsigned { kFile = 1, kFolder = 2, kFolderLink = 4, kOther = 8 };
+
+// What the listing says of one file or folder; nothing here needs a byte of the file.
+struct Item {
+  fs::path path;
+  std::string relative;  // below the folder, UTF-8, slashes
+  Kind kind = kOther;
+  std::uintmax_t size = 0;
+  bool empty = false;    // a folder without entries
+  std::u16string units;  // the relative path as Windows holds it, with backslashes
+  std::string parent;    // the relative path of the folder holding it
+  std::string name;      // its last part
+};
+
+// Facts about the whole listing that rules compare an item with.
+struct Listing {
+  std::map<std::u16string, std::string> byUpcasedPath;
+  // A folder -> the items in it whose long names get an alias.
+  std::map<std::string, std::vector<const Item*>> aliasedIn;
+};
+
+std::string LinkToFolder(const Item&, Listing&) {
+  return "a link to a folder, which the packer does not follow; copy the folder in instead";
+}
+
+std::string EmptyFolder(const Item& item, Listing&) {
+  return item.empty ? "an empty folder; the pack carries folders only through the files in them, "
+                      "so it would not be made"
+                    : "";
+}
+
+std::string NotARegularFile(const Item& item, Listing&) {
+  return fs::is_symlink(item.path) ? "a link to nothing" : "not a regular file";
+}
+
+std::string TooLarge(const Item& item, Listing&) {
+  if (item.size <= static_cast<std::uintmax_t>(tools::kMaxFileBytes)) return {};
+  return "it is " + std::to_string(item.size) + " bytes; a pack holds files up to " +
+         std::to_string(tools::kMaxFileBytes) +
+         " bytes (2 GiB less one), as its sizes are signed 32-bit numbers";
+}
+
+std::string EmptyFile(const Item& item, Listing&) {
+  return item.size == 0
+             ? "an empty file; the pack does not take empty files, so it would not be installed"
+             : "";
+}
+
+std::string LacksCodePage(const Item& item, Listing&) {
+  return Converts(item.relative) ? ""
+                                 : "it has characters that code page 936 lacks; the installer "
+                                   "writes names through that code page";
+}
+
+std::string BadPart(const Item& item, Listing&) {
+  for (const std::string& part : Parts(item.relative)) {
     for (unsigned char c : part) {
-      if (c < 0x20 ||
-          std::string_view("<>:\"|?*\\").find(static_cast<char>(c)) != std::string_view::npos) {
-        return c < 0x20 ? "it has a control character, which Windows does not allow in names"
-                        : "it has the character '" + std::string(1, static_cast<char>(c)) +
-                              "', which Windows does not allow in names";
+      if (c < 0x20) return "it has a control character, which Windows does not allow in names";
+      if (std::string_view("<>:\"|?*\\").find(static_cast<char>(c)) != std::string_view::npos) {
+        return "it has the character '" + std::string(1, static_cast<char>(c)) +
+               "', which Windows does not allow in names";
       }
     }
     if (part.ends_with('.') || part.ends_with(' ')) {
       return "'" + part + "' ends in a dot or a space, which Windows drops from names";
     }
     if (IsDeviceName(part)) return "'" + part + "' names a device on Windows, not a file";
-    start = end + 1;
   }
+  return {};
+}
 
-  // The reader finds a name's end at the first zero byte pair: a unit with a zero high byte
-  // followed by one with a zero low byte ends the name early, and so does a last unit whose high
-  // byte is not zero, because then only the terminator itself forms the pair.
-  const platform::ByteArray bytes = pack::TextToPackName(platform::posix::HostPathToAnsi(relative));
-  if (bytes.size() < 4) return "it does not convert to a name";
-  std::vector<char16_t> units;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
-  }
-  units.pop_back();  // the terminator
+// The reader finds a name's end at the first zero byte pair: a unit with a zero high byte
+// followed by one with a zero low byte ends the name early, and so does a last unit whose high
+// byte is not zero, because then only the terminator itself forms the pair.
+std::string ReadsBackCut(const Item& item, Listing&) {
+  const std::u16string& units = item.units;
+  if (units.empty()) return "it does not convert to a name";
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
     if (units[i] <= 0xFF && (units[i + 1] & 0xFF) == 0) {
       const std::string before = units[i] == '\\' ? "the folder separator '\\'" : Show(units[i]);
@@ -106,68 +217,159 @@ std::string BrokenNameRule(const std::string& relative) {
   return {};
 }
 
+std::string PathTooLong(const Item& item, Listing&) {
+  const bool file = item.kind == kFile;
+  const int limit = file ? tools::kMaxFilePathUnits : tools::kMaxFolderPathUnits;
+  const auto length = static_cast<int>(item.units.size()) + tools::kInstallFolderUnits;
+  if (length <= limit) return {};
+  const std::string limits = std::to_string(limit) + " (" +
+                             std::to_string(limit - tools::kInstallFolderUnits) +
+                             " below the payload folder)";
+  return "its path below D:\\Quenlo\\ would be " + std::to_string(length) + " UTF-16 units; " +
+         (file ? "Windows can write a file there, and replace it again over an earlier install, "
+                 "only up to " +
+                     limits
+               : "Windows can create a folder there only up to " + limits);
+}
+
+std::string SameButCase(const Item& item, Listing& listing) {
+  std::u16string upcased = item.units;
+  std::transform(upcased.begin(), upcased.end(), upcased.begin(), tools::WindowsUpcase);
+  const auto [other, added] = listing.byUpcasedPath.emplace(std::move(upcased), item.relative);
+  if (added) return {};
+  return "it differs from " + other->second +
+         " only in letter case; Windows takes both for one name, so one would be lost";
+}
+
+std::string ShortAlias(const Item& item, Listing& listing) {
+  const std::string_view stem = ShortAliasStem(item.name);
+  if (stem.empty()) return {};
+  for (const Item* other : listing.aliasedIn[item.parent]) {
+    if (!MayAlias(other->name, stem)) continue;
+    return "it has the form of a short (8.3) name that Windows may give to " + other->relative +
+           " in the same folder; writing it would then overwrite that file";
+  }
+  return {};
+}
+
+std::string Unreadable(const Item& item, Listing&) {
+  return std::ifstream(item.path, std::ios::binary) ? "" : "it cannot be read";
+}
+
+// Each rule refuses an item of the kinds it names with its message. Cheapest first: the first
+// rule an item breaks is the one reported, and nothing is opened before the names pass.
+struct Rule {
+  unsigned kinds;
+  std::string (*broken)(const Item&, Listing&);  // the message, or "" when kept
+};
+constexpr Rule kRules[] = {
+    {kFolderLink, LinkToFolder},
+    {kFolder, EmptyFolder},
+    {kOther, NotARegularFile},
+    {kFile, TooLarge},
+    {kFile, EmptyFile},
+    {kFile | kFolder, LacksCodePage},
+    {kFile | kFolder, BadPart},
+    {kFile, ReadsBackCut},
+    {kFile | kFolder, PathTooLong},
+    {kFile | kFolder, SameButCase},
+    {kFile | kFolder, ShortAlias},
+    {kFile, Unreadable},
+};
+
 struct Refusal {
-  std::string path;  // relative to the folder
+  std::string path;  // relative to the folder; "" for the payload as a whole
   std::string rule;
 };
+
+// The relative path in UTF-16 as the pack stores it, without its zero unit; empty when it does
+// not convert.
+std::u16string Units(const std::string& relative) {
+  const platform::ByteArray bytes = pack::TextToPackName(platform::posix::HostPathToAnsi(relative));
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+  }
+  if (!units.empty()) units.pop_back();  // the terminator
+  return units;
+}
+
+// Every file and folder below root, in name order so the report reads the same on every run.
+std::vector<Item> List(const fs::path& root, std::vector<Refusal>& refusals) {
+  std::error_code error;
+  std::vector<Item> items;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    Item item;
+    item.path = it->path();
+    item.relative = item.path.lexically_relative(root).generic_string();
+    if (it->is_symlink() && fs::is_directory(item.path, error)) {
+      item.kind = kFolderLink;
+    } else if (it->is_directory()) {
+      item.kind = kFolder;
+      item.empty = fs::is_empty(item.path, error);
+    } else if (it->is_regular_file()) {
+      item.kind = kFile;
+      item.size = it->file_size(error);
+    }
+    const std::size_t slash = item.relative.rfind('/');
+    item.parent = slash == std::string::npos ? "" : item.relative.substr(0, slash);
+    item.name = item.relative.substr(slash == std::string::npos ? 0 : slash + 1);
+    item.units = Units(item.relative);
+    items.push_back(std::move(item));
+  }
+  if (error) refusals.push_back({"", "it cannot be listed: " + error.message()});
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.path < b.path; });
+  return items;
+}
+
+// The pack image that the files make: header, a record per file, the data.
+std::uintmax_t ImageBytes(const std::vector<Item>& items) {
+  std::uintmax_t total = pack::format::kHeaderSize;
+  for (const Item& item : items) {
+    if (item.kind != kFile || item.size == 0) continue;
+    total += 2 * (item.units.size() + 1) + pack::format::kRecordFixedSize + item.size;
+  }
+  return total;
+}
+
+std::string MiB(std::uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return text;
+}
 
 // Everything under root that would not come out of the installer as it is, and the number of
 // files that would.
 std::vector<Refusal> CheckFolder(const fs::path& root, int& files) {
   std::vector<Refusal> refusals;
-  std::error_code error;
-  // In name order, so the report reads the same on every run.
-  std::vector<fs::directory_entry> items;
-  for (auto it = fs::recursive_directory_iterator(root, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    items.push_back(*it);
+  const std::vector<Item> items = List(root, refusals);
+
+  Listing listing;
+  for (const Item& item : items) {
+    if ((item.kind & (kFile | kFolder)) && !IsShortName(item.name)) {
+      listing.aliasedIn[item.parent].push_back(&item);
+    }
   }
-  if (error) refusals.push_back({"", "it cannot be listed: " + error.message()});
-  std::sort(items.begin(), items.end());
-
-  std::map<std::string, std::string> byFoldedName;  // Windows compares names without case
-  for (const fs::directory_entry& item : items) {
-    const fs::path& path = item.path();
-    const std::string relative = path.lexically_relative(root).generic_string();
-    const auto refuse = [&](std::string rule) { refusals.push_back({relative, std::move(rule)}); };
-
-    if (item.is_symlink() && fs::is_directory(path, error)) {
-      refuse("a link to a folder, which the packer does not follow; copy the folder in instead");
-      continue;
-    }
-    if (item.is_directory()) {
-      if (fs::is_empty(path, error)) {
-        refuse(
-            "an empty folder; the pack carries folders only through the files in them, so it "
-            "would not be made");
+  for (const Item& item : items) {
+    if (item.kind == kFile) ++files;
+    for (const Rule& rule : kRules) {
+      if ((rule.kinds & item.kind) == 0) continue;
+      if (std::string message = rule.broken(item, listing); !message.empty()) {
+        refusals.push_back({item.relative, std::move(message)});
+        break;
       }
-      continue;
     }
-    if (!item.is_regular_file()) {
-      refuse(item.is_symlink() ? "a link to nothing" : "not a regular file");
-      continue;
-    }
-    ++files;
-    if (std::string rule = BrokenNameRule(relative); !rule.empty()) {
-      refuse(std::move(rule));
-      continue;
-    }
-    if (!std::ifstream(path, std::ios::binary)) {
-      refuse("it cannot be read");
-      continue;
-    }
-    if (item.file_size(error) == 0) {
-      refuse("an empty file; the pack does not take empty files, so it would not be installed");
-      continue;
-    }
-    std::string folded = relative;
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
-      return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    if (const auto [other, added] = byFoldedName.emplace(folded, relative); !added) {
-      refuse("it differs from " + other->second +
-             " only in letter case; Windows would keep one file for both");
-    }
+  }
+
+  if (const std::uintmax_t total = ImageBytes(items);
+      total > static_cast<std::uintmax_t>(tools::kMaxImageBytes)) {
+    refusals.push_back({"", "the files make a pack image of " + std::to_string(total) + " bytes (" +
+                                MiB(total) + "); the installer holds at most " +
+                                std::to_string(tools::kMaxImageBytes) + " bytes (" +
+                                MiB(tools::kMaxImageBytes) +
+                                ") in its 32-bit address space on every machine"});
   }
   std::stable_sort(refusals.begin(), refusals.end(),
                    [](const Refusal& a, const Refusal& b) { return a.path < b.path; });
@@ -210,7 +412,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!refusals.empty()) {
-    std::fprintf(stderr, "make_pack: nothing written: %zu name(s) under %s cannot be installed\n",
+    std::fprintf(stderr, "make_pack: nothing written: %zu refusal(s) above for %s\n",
                  refusals.size(), folderArg.c_str());
     return 1;
   }

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "pack/pack_format.h"
 #include "pack/resource_pack.h"
 #include "platform/codepage_posix.h"
+#include "tools/payload_limits.h"
 
 namespace {
 
@@ -150,6 +152,111 @@ TEST_F(MakePack, RefusesWhatWouldNotInstallNamingFileAndRule) {
   }
   EXPECT_NE(Said("link").find("a link to a folder"), std::string::npos) << said_;
   EXPECT_EQ(Said("Read Me.TXT"), "") << said_;
+}
+
+// Names that Windows takes for one, or for a device, or cannot write again over an earlier
+// install: each folder is refused naming the path and the rule.
+TEST_F(MakePack, RefusesNamesWindowsWouldMergeOrCannotWrite) {
+  const std::string a239(239, 'a'), b237(237, 'b'), say(3 * 80, 'x');
+  const auto chinese = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "说";
+    return text;
+  };
+  const struct {
+    std::vector<std::string> files;
+    std::string refused;
+    std::string rule;  // part of the message
+  } cases[] = {
+      {{"Ω.txt", "ω.txt"}, "ω.txt", "differs from Ω.txt only in letter case"},
+      {{"Я/a.txt", "я/a.txt"}, "я/a.txt", "differs from Я/a.txt only in letter case"},
+      {{"Ａ.txt", "ａ.txt"}, "ａ.txt", "differs from Ａ.txt only in letter case"},
+      {{"Ⅰ.txt", "ⅰ.txt"}, "ⅰ.txt", "differs from Ⅰ.txt only in letter case"},
+      {{"readme", "README/x.txt"}, "readme", "differs from README only in letter case"},
+      {{"nul .txt"}, "nul .txt", "names a device"},
+      {{"com1 .txt"}, "com1 .txt", "names a device"},
+      {{"AUX .log"}, "AUX .log", "names a device"},
+      {{"longfilename.txt", "longfi~1.txt"},
+       "longfi~1.txt",
+       "a short (8.3) name that Windows may give to longfilename.txt"},
+      {{"Program Files/a.txt", "PROGRA~1/b.txt"},
+       "PROGRA~1",
+       "a short (8.3) name that Windows may give to Program Files"},
+      {{a239 + "a"},
+       a239 + "a",
+       "would be 250 UTF-16 units; Windows can write a file there, and replace it again over an "
+       "earlier install, only up to 249 (239 below the payload folder)"},
+      {{b237 + "b/c"},
+       b237 + "b",
+       "would be 248 UTF-16 units; Windows can create a folder there only up to 247 (237 below "
+       "the payload folder)"},
+      {{chinese(80) + "/" + chinese(80) + "/" + chinese(74) + ".txt"},
+       chinese(80) + "/" + chinese(80) + "/" + chinese(74) + ".txt",
+       "would be 250 UTF-16 units"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "in");
+    for (const std::string& file : c.files) Put(file, "content");
+    EXPECT_EQ(Run(), 1) << c.refused;
+    EXPECT_FALSE(fs::exists(image())) << c.refused;
+    EXPECT_NE(Said(c.refused).find(c.rule), std::string::npos) << c.refused << "\n" << said_;
+  }
+}
+
+// The longest paths Windows can write and replace, in UTF-16 units below the folder: a file's
+// 239, a folder's 237; and names that are short names themselves, or aliases of nothing there.
+TEST_F(MakePack, AcceptsPathsAtTheLimitsAndShortNamesWithoutALongOne) {
+  std::string chinese;
+  for (int i = 0; i < 80; ++i) chinese += "说";
+  Put(std::string(239, 'a'), "top");
+  Put(std::string(237, 'b') + "/c", "nested");
+  Put(chinese + "/" + chinese + "/" + chinese.substr(0, 3 * 73) + ".txt", "chinese");
+  Put("PROGRA~1.TXT", "alias of nothing here");
+  Put("sub/longfilename.txt", "alias in another folder");
+  EXPECT_EQ(Run(), 0) << said_;
+}
+
+// Sizes come from the folder listing: a file of 2 GiB or more, or files that make an image
+// above the installer's limit, are refused before any byte is read. An empty file beside them
+// keeps payloads within the limits from being read too.
+TEST_F(MakePack, RefusesSizesBeyondTheLimitsFromTheListing) {
+  const std::uintmax_t overhead =
+      pack::format::kHeaderSize + 2 * (sizeof "big.bin") + pack::format::kRecordFixedSize;
+  const std::uintmax_t limit = tools::kMaxImageBytes;
+  const struct {
+    std::uintmax_t size;  // of big.bin
+    bool refused;
+  } cases[] = {
+      {std::uintmax_t{300} << 20, false},
+      {limit - overhead, false},
+      {limit - overhead + 1, true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "in");
+    Put("empty.txt", "");
+    Put("big.bin", "");
+    fs::resize_file(root_ / "in" / "big.bin", c.size);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(Said("empty.txt").find("an empty file"), std::string::npos) << said_;
+    const std::string total =
+        "make a pack image of " + std::to_string(c.size + overhead) + " bytes (";
+    EXPECT_EQ(Said("").find(total) != std::string::npos, c.refused) << c.size << "\n" << said_;
+    if (c.refused) {
+      EXPECT_NE(Said("").find("the installer holds at most " + std::to_string(limit) + " bytes"),
+                std::string::npos)
+          << said_;
+    }
+  }
+
+  fs::remove_all(root_ / "in");
+  Put("big.bin", "");
+  fs::resize_file(root_ / "in" / "big.bin", std::uintmax_t{1} << 31);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(Said("big.bin").find("it is 2147483648 bytes; a pack holds files up to 2147483647 "
+                                 "bytes"),
+            std::string::npos)
+      << said_;
+  EXPECT_FALSE(fs::exists(image()));
 }
 
 // The pack could hold this folder, but the installer could not write one of its names.
