@@ -16,8 +16,9 @@ $usage_line
 Builds the installer, build/windows/installer/QuenloInstaller.exe, and runs it under Wine.
 With a display (DISPLAY set) the installer opens there for you to use. Without one it runs on a
 virtual display, its install button is clicked, and a report follows: the installer's path and
-size, its exit code, the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop
-shortcut, whether Quenlo.exe started, screenshots, and why a check failed.
+size, its exit code, the caption and text of any message box it showed (each answered with OK),
+the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop shortcut, whether
+Quenlo.exe started, screenshots, and why a check failed.
 
   --payload FOLDER  the installer carries the files below FOLDER; without it, the sample
                     product (sample/). The choice holds for this run only.
@@ -103,16 +104,19 @@ echo "clicked the install button at $x,$y"
 # The installer ends by itself. A message box (the install's failure, a fatal error) waits for a
 # person: it is read, kept in a screenshot and answered, and the run goes on to the report.
 answer_box=$build_folder/tests/installer/answer_message_box.exe
-messages=()
+messages=() last_box=
 ended() { ! installer_running; }
 for ((tenths = 0; tenths < 3000; tenths++)); do
   ended && break
   if box=$(wine_run "$answer_box" 0 </dev/null 2>/dev/null | tr -d '\r'); [[ -n $box ]]; then
-    shot=$shots/message-box-$((${#messages[@]} + 1)).png
-    import -window root "$shot"
-    caption=${box%%$'\n'*}
-    text=$(tr -s '\n' ' ' <<<"${box#*$'\n'}")
-    messages+=("\"$caption\": ${text% } (screenshot $shot)")
+    # A box still up after its answer is the same one, reported once.
+    if [[ $box != "$last_box" ]]; then
+      last_box=$box
+      shot=$shots/message-box-$((${#messages[@]} + 1)).png
+      import -window root "$shot"
+      text=$(tr -s '\n' ' ' <<<"${box#*$'\n'}")
+      messages+=("\"${box%%$'\n'*}\": ${text% } (screenshot $shot)")
+    fi
     wine_run "$answer_box" 2000 ok </dev/null >/dev/null 2>&1 || true
   fi
   sleep 0.1
