@@ -3,16 +3,14 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "installer/embedded_pack.h"
 #include "installer/exit_codes.h"
 #include "installer/handlers.h"
+#include "installer/install_failure.h"
 #include "installer/install_folder.h"
 #include "installer/layouts.h"
 #include "installer/shortcut.h"
 #include "pack/resource_pack.h"
-#include "platform/codepage.h"
 #include "platform/shell.h"
 #include "platform/ui/program.h"
 
@@ -24,22 +22,12 @@ constexpr char kInstalledProgram[] = "D:\\Quenlo\\Quenlo.exe";
 constexpr char kShortcutName[] = "Quenlo";
 constexpr std::int32_t kFinalWaitMs = 2000;
 
-std::wstring Widen(const Text& text) {
-  const std::int32_t units =
-      platform::MultiByteToWideChar(platform::kChineseCodePage, text.c_str(), nullptr, 0);
-  if (units <= 1) return {};
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  platform::MultiByteToWideChar(platform::kChineseCodePage, text.c_str(), wide.data(), units);
-  wide.pop_back();
-  return std::wstring(wide.begin(), wide.end());
-}
-
 // Says where the install failed and ends the run once the message is dismissed. The box is
 // modal to every window of the installer, so nothing (the close button included) can end the
 // run with success behind it.
 [[noreturn]] void FailInstall(const Text& path) {
-  const std::wstring text = L"安装失败：无法写入 " + Widen(path);
-  MessageBoxW(nullptr, text.c_str(), L"Quenlo 安装程序", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(nullptr, InstallFailureMessage(path).c_str(), L"Quenlo 安装程序",
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
   platform::ExitProgram(kExitInstallFailed);
 }
 

@@ -22,10 +22,10 @@ void ShellRun(std::int32_t mode, const Text& target,
               const std::optional<Text>& parameters = std::nullopt, const Text& folder = {},
               std::int32_t show = kShowNormal);
 
-// Keeps dispatching events (ProcessEvents) until the tick count has passed now + milliseconds,
-// in 32-bit unsigned arithmetic, and the milliseconds have passed on the performance counter too;
-// returns at once for 0 or below. Between batches it sleeps until a message arrives or the end
-// is reached.
+// Keeps dispatching events (ProcessEvents) until more than milliseconds ticks have passed on the
+// tick count, also across its wrap to 0, and the milliseconds have passed on the performance
+// counter too; returns at once for 0 or below. Between batches it sleeps until a message arrives
+// or the end is reached.
 void DelayWithEvents(std::int32_t milliseconds);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/fatal_error.h"
 #include "platform/shell.h"
+#include "platform/ticks.h"
 
 namespace platform {
 namespace {
@@ -99,7 +100,8 @@ void ShellRun(std::int32_t mode, const Text& target, const std::optional<Text>& 
 
 void DelayWithEvents(std::int32_t milliseconds) {
   if (milliseconds <= 0) return;
-  const DWORD deadline = GetTickCount() + static_cast<DWORD>(milliseconds);
+  const DWORD start = GetTickCount();
+  const auto duration = static_cast<DWORD>(milliseconds);
   // The tick count can lag the time, by a tick on Windows and under Wine by as long as its
   // server has slept, which would cut the wait short: it also lasts its full time on the
   // performance counter.
@@ -107,13 +109,14 @@ void DelayWithEvents(std::int32_t milliseconds) {
   for (;;) {
     ProcessEvents();
     ProcessEvents();
-    if (GetTickCount() > deadline && stopwatch.ElapsedMs() >= milliseconds) return;
+    if (TicksLeft(start, GetTickCount(), duration) == 0 && stopwatch.ElapsedMs() >= milliseconds) {
+      return;
+    }
     ProcessEvents();
     ProcessEvents();
     // Idle instead of spinning: wake for any new message, or once both have passed.
     // A quit message left queued is no new input, so it does not keep this from sleeping.
-    const DWORD now = GetTickCount();
-    const std::int64_t left = std::max<std::int64_t>(now <= deadline ? deadline - now + 1 : 0,
+    const std::int64_t left = std::max<std::int64_t>(TicksLeft(start, GetTickCount(), duration),
                                                      milliseconds - stopwatch.ElapsedMs());
     if (left > 0) {
       MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, 0);

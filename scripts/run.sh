@@ -16,8 +16,9 @@ $usage_line
 Builds the installer, build/windows/installer/QuenloInstaller.exe, and runs it under Wine.
 With a display (DISPLAY set) the installer opens there for you to use. Without one it runs on a
 virtual display, its install button is clicked, and a report follows: the installer's path and
-size, its exit code, the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop
-shortcut, whether Quenlo.exe started, screenshots, and why a check failed.
+size, its exit code, the caption and text of any message box it showed (each answered with OK),
+the installed files below D:\\Quenlo (build/drive_d/Quenlo), the desktop shortcut, whether
+Quenlo.exe started, screenshots, and why a check failed.
 
   --payload FOLDER  the installer carries the files below FOLDER; without it, the sample
                     product (sample/). The choice holds for this run only.
@@ -55,7 +56,8 @@ if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
   # Always given, so no earlier choice lingers in the build folder's cache.
   cmake --preset windows -B "$build_folder" "-DQUENLO_PAYLOAD_DIR=$payload" >/dev/null ||
     { echo "run.sh: configuring the build failed; the lines above say why" >&2; exit 1; }
-  cmake --build "$build_folder" -j "$jobs" --target quenlo_installer layout_geometry || {
+  cmake --build "$build_folder" -j "$jobs" --target quenlo_installer layout_geometry \
+    answer_message_box || {
     echo "run.sh: the build failed; the lines above say why (make_pack names each payload file" \
       "it refuses)" >&2
     exit 1
@@ -99,15 +101,23 @@ read -r x y < <(install_button_centre)
 click_at "$x" "$y"
 echo "clicked the install button at $x,$y"
 
-# The installer ends by itself; a failure message waits for a person, who dismisses it.
-failure=
+# The installer ends by itself. A message box (the install's failure, a fatal error) waits for a
+# person: it is read, kept in a screenshot and answered, and the run goes on to the report.
+answer_box=$build_folder/tests/installer/answer_message_box.exe
+messages=() last_box=
 ended() { ! installer_running; }
 for ((tenths = 0; tenths < 3000; tenths++)); do
   ended && break
-  if [[ -z $failure && -n $(failure_message_window) ]]; then
-    failure=$shots/failure-message.png
-    import -window root "$failure"
-    xdotool key Return
+  if box=$(wine_run "$answer_box" 0 </dev/null 2>/dev/null | tr -d '\r'); [[ -n $box ]]; then
+    # A box still up after its answer is the same one, reported once.
+    if [[ $box != "$last_box" ]]; then
+      last_box=$box
+      shot=$shots/message-box-$((${#messages[@]} + 1)).png
+      import -window root "$shot"
+      text=$(tr -s '\n' ' ' <<<"${box#*$'\n'}")
+      messages+=("\"${box%%$'\n'*}\": ${text% } (screenshot $shot)")
+    fi
+    wine_run "$answer_box" 2000 ok </dev/null >/dev/null 2>&1 || true
   fi
   sleep 0.1
 done
@@ -133,10 +143,10 @@ echo "installer exit code: $installer_exit"
 if [[ $installer_exit != 0 ]]; then
   problems+=("the installer ended with exit code $installer_exit, not 0")
 fi
-if [[ -n $failure ]]; then
-  echo "the installer reported a failure: $failure"
-  problems+=("the installer showed a failure message ($failure)")
-fi
+for message in "${messages[@]}"; do
+  echo "the installer showed a message box, answered with OK: $message"
+  problems+=("the installer showed the message box $message")
+done
 
 echo "installed files below D:\\Quenlo ($installed):"
 if [[ -d $installed ]]; then

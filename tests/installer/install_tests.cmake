@@ -6,6 +6,11 @@ if(TARGET quenlo_embedded_pack)
 endif()
 quenlo_test(shell_tests shell_test.cpp LIBS platform)
 quenlo_test(install_folder_tests install_folder_test.cpp LIBS installer_core)
+quenlo_test(install_failure_tests install_failure_test.cpp LIBS installer_core pack)
+# Again on a Western system: Wine gives code page 1252 for the C.UTF-8 locale.
+add_test(NAME install_failure_tests_1252
+         COMMAND bash -c "source \"$0\" && wine_ready && LC_ALL=C.UTF-8 QUENLO_TEST_CODE_PAGE=1252 wine \"$1\""
+                 ${PROJECT_SOURCE_DIR}/scripts/wine.sh $<TARGET_FILE:install_failure_tests>)
 
 # The installer with a payload of many small entries: reading it takes long enough to press the
 # close button while it reads. The files, a gigabyte of disk blocks, go once they are packed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/run.sh up to the point where Wine takes over: its options, and the payload it has the
-# build configure. The real script runs in a scratch copy of the tree whose set-up, Wine session
-# and cmake only record what they were asked. Then the real configure shows that the payload
+# scripts/run.sh: its options, the payload it has the build configure, and its report when the
+# installer ends in a message box. The real script runs in a scratch copy of the tree whose
+# set-up, Wine and cmake only record what they were asked; for the report, Wine and the display
+# stand in for an installer that shows a box. Then the real configure shows that the payload
 # choice is taken or refused, and that an empty choice goes back to the sample product.
 #   run_test.sh SOURCE_FOLDER CMAKE
 set -uo pipefail
@@ -17,10 +18,60 @@ fail() {
 
 tree=$scratch/tree
 log=$scratch/log
-mkdir -p "$tree/scripts" "$scratch/bin" "$scratch/payload/sub" "$scratch/elsewhere"
+fake=$scratch/fake
+mkdir -p "$tree/scripts" "$tree/tests/installer" "$scratch/bin" "$scratch/payload/sub" \
+  "$scratch/elsewhere" "$fake/wine/drive_c/users/tester/Desktop"
 cp "$source_folder/scripts/run.sh" "$tree/scripts/"
+cp "$source_folder/tests/installer/drive.sh" "$tree/tests/installer/"
 echo "echo setup >>'$log'" >"$tree/scripts/setup.sh"
-echo "echo \"\$1 payload=\$QUENLO_RUN_PAYLOAD\" >>'$log'" >"$tree/scripts/wine.sh"
+# Wine records what it is asked. With FAKE_SESSION set the session runs its command, and the
+# installer it runs shows the fatal error's box until the box is answered.
+{
+  echo "log='$log' fake='$fake' quenlo_repo='$tree'"
+  cat <<'STUB'
+export QUENLO_WINE_ROOT=$fake WINEPREFIX=$fake/wine
+wine_run() {
+  case ${1##*/} in
+    layout_geometry.exe)
+      printf '%s\n' main_width=500 main_height=300 strip_width=500 strip_height=27 \
+        install_button_left=150 install_button_top=255 install_button_width=200 \
+        install_button_height=30 close_button_left=471 close_button_top=3 close_button_width=26 \
+        close_button_height=20 ;;
+    answer_message_box.exe)  # TIMEOUT [ok]
+      [[ -f $fake/box ]] || return 1
+      cat "$fake/box"
+      if [[ ${3:-} == ok ]]; then rm "$fake/box"; touch "$fake/answered"; fi ;;
+    *) return 1 ;;
+  esac
+}
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  echo "$1 payload=$QUENLO_RUN_PAYLOAD" >>"$log"
+  case $1 in
+    session) [[ -z ${FAKE_SESSION:-} ]] || DISPLAY=:fake "${@:2}" ;;
+    run)
+      rm -f "$fake/answered"
+      printf '错误\n运行时出错!\n\n(5) 分配 1 字节内存失败!\n' >"$fake/box"
+      for ((i = 0; i < 200; i++)); do
+        [[ -f $fake/answered ]] && exit 255
+        sleep 0.05
+      done
+      exit 3 ;;
+  esac
+fi
+STUB
+} >"$tree/scripts/wine.sh"
+# The display: the installer's main window and its strip, and nothing else.
+cat >"$scratch/bin/xdotool" <<'STUB'
+#!/usr/bin/env bash
+case "$1 $2 $3" in
+  "search --onlyvisible --pid") printf '1\n2\n' ;;
+  "search --onlyvisible "*) exit 1 ;;
+  "getwindowgeometry --shell 1") printf 'X=262\nY=234\nWIDTH=500\nHEIGHT=300\n' ;;
+  "getwindowgeometry --shell 2") printf 'X=262\nY=234\nWIDTH=500\nHEIGHT=27\n' ;;
+esac
+STUB
+printf '#!/usr/bin/env bash\ntouch "${@: -1}"\n' >"$scratch/bin/import"
+chmod +x "$scratch/bin/xdotool" "$scratch/bin/import"
 cat >"$scratch/bin/cmake" <<STUB
 #!/usr/bin/env bash
 echo "cmake \$*" >>'$log'
@@ -56,6 +107,7 @@ done <<'CASES'
 -h|0|--payload FOLDER
 --bogus|2|unknown option: --bogus
 --payload|2|--payload needs a folder
+--payload=|2|--payload needs a folder
 --payload ../missing|2|--payload ../missing: no such folder
 --payload ../payload extra|2|unknown option: extra
 CASES
@@ -77,6 +129,18 @@ expect "run.sh succeeds" test "$status" -eq 0
 expect "run.sh configures the sample" has "$ran" "-DQUENLO_PAYLOAD_DIR="$'\n'
 expect "run.sh checks the installed files against the sample" \
   has "$ran" "session payload=$tree/build/windows/sample/payload"
+
+# The installer ends in the fatal error's box: the box is reported and answered, and the report
+# follows with the exit code, well before run.sh would give up on the installer.
+export FAKE_SESSION=1
+run_sh
+unset FAKE_SESSION
+expect "run.sh reports the box's caption and text" has "$said" \
+  'the installer showed a message box, answered with OK: "错误": 运行时出错! (5) 分配 1 字节内存失败! (screenshot'
+expect "run.sh reports the exit code of the answered installer" \
+  has "$said" "installer exit code: 255"
+expect "run.sh reports the failed install" has "$said" "result: the install failed"
+expect "run.sh exits 1 after a failed install" test "$status" -eq 1
 
 # The build's side of the choice, with the real project.
 configure() {  # configure PAYLOAD: sets status and said
