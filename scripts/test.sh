@@ -21,10 +21,16 @@ preset() {  # preset NAME: configure, build, test
 
 # The tests check the install of the sample product, whatever payload run.sh built last. They
 # run in a Wine session of their own: a virtual display and a warm wineserver, stopped after.
+# Where Wine cannot start, the stage builds everything and says loudly that nothing ran.
 windows() {
   cmake --preset windows -DQUENLO_PAYLOAD_DIR= >/dev/null &&
-    cmake --build --preset windows -j "$QUENLO_JOBS" &&
-    bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
+    cmake --build --preset windows -j "$QUENLO_JOBS" || return 1
+  if ! (source scripts/wine.sh && wine_runs_here); then
+    not_run+=("windows tests: $(source scripts/wine.sh && echo "$wine_cannot_run")")
+    echo "windows: built; its tests under Wine were NOT run: ${not_run[-1]#*: }"
+    return 0
+  fi
+  bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
 }
 
 # libFuzzer's output is long and says little to most readers: it goes to a log, and one line
@@ -60,7 +66,7 @@ stages=(
   "fuzz|the pack code under libFuzzer, $fuzz_seconds s a target; quiet until it ends|fuzz"
   "windows|32-bit cross build and its tests under Wine|windows"
 )
-passed=() failed=() times=()
+passed=() failed=() times=() not_run=()
 started=$SECONDS
 for ((i = 0; i < ${#stages[@]}; i++)); do
   IFS='|' read -r name what command <<<"${stages[i]}"
@@ -79,6 +85,7 @@ echo
 took="$(duration $((SECONDS - started))) ($(printf '%s, ' "${times[@]}" | sed 's/, $//'))"
 if ((${#failed[@]} == 0)); then
   echo "test.sh: all ${#stages[@]} stages passed in $took"
+  for item in "${not_run[@]}"; do echo "test.sh: NOT RUN: $item"; done
   exit 0
 fi
 echo "test.sh: FAILED: ${failed[*]}; passed: ${passed[*]:-none}; $took"

@@ -81,8 +81,16 @@ wine_make_prefix() {
   echo "$wine_prefix_version" >"$WINEPREFIX/.quenlo-ready"
 }
 
+# Wine's 32-bit side is a 32-bit Linux program: a kernel without 32-bit emulation (some virtual
+# machines boot with it off) cannot start it, and then no Windows program runs here.
+wine_runs_here() {
+  /usr/lib/wine/wineserver32 --version </dev/null >/dev/null 2>&1
+}
+wine_cannot_run="this machine's kernel does not run 32-bit programs (32-bit emulation is off), so Wine's 32-bit side cannot start"
+
 # The prefix, and the folder behind drive D:, which may have been removed to start afresh.
 wine_ready() {
+  wine_runs_here || { echo "wine.sh: $wine_cannot_run" >&2; return 1; }
   wine_prefix_ready || bash "$quenlo_repo/scripts/wine.sh" prefix || return 1
   mkdir -p "$QUENLO_WINE_ROOT/drive_d"
 }
