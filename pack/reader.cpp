@@ -55,7 +55,11 @@ std::optional<std::vector<Record>> CutRecords(ByteView image, std::int64_t count
   const ByteView dir = platform::BytesMidView(image, kDirectoryPos, dirSize);
   const std::int64_t dataStart = kDirectoryPos + dirSize;
 
+  // Each record found takes at least kNextRecordFromPair bytes of the directory, so this bounds
+  // the list by the input, not by the header's claim.
   std::vector<Record> records;
+  records.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
+      count, static_cast<std::int64_t>(dir.size()) / kNextRecordFromPair + 1)));
   std::int64_t dataToCopy = 0;
   // Each search for a record's end begins at that record, so the directory is scanned once.
   for (std::int64_t p = 1; static_cast<std::int64_t>(records.size()) < count;) {
