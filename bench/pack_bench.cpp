@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 // Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds.
 constexpr int kWarmUpRounds = 3;
-constexpr int kMinRounds = 15;
+constexpr int kMinRounds = 21;
 constexpr int kMaxRounds = 1000;
 constexpr double kRowSeconds = 3.0;
 
