@@ -1,187 +1,264 @@
 // Times the pack's bulk operations against what the same work costs without it: a plain copy of
 // the bytes for reading and writing images, tar for extracting and importing a folder tree.
-// Everything is compared as ratios within one run, since the machine is shared.
+//
+// The machine is shared, so every figure is a ratio taken from pairs: each round runs the
+// operation and its reference right after one another, in alternating order, and a row's ratio is
+// the median of its rounds' ratios. Noise that hits one round moves one sample, not the result.
+// Both sides of a pair pay the same costs:
+// - they write into memory that is already mapped: a page fault here costs more than copying the
+//   page, and whether a round takes them would otherwise depend on what the allocator did before;
+// - the copy reference and the image operations run in a process of their own whose heap holds
+//   nothing else and gives freed blocks straight back to its end, as the heap of an installer
+//   that has just started does; left to a heap that earlier work has fragmented, the pack's
+//   10,000 small allocations measure the allocator's state, not the pack;
+// - tar and the pack extract into freshly emptied folders on the same file system, from an
+//   archive in the page cache and an image in memory; tar -cf and AddFolder read the same tree.
 
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pack/resource_pack.h"
 #include "payload.h"
 #include "platform/codepage_posix.h"
+#include "platform/file.h"
 
 extern char** environ;
 
 namespace bench {
 namespace {
 
-struct Subject {
-  Payload payload;
-  ByteArray image;
-  std::string tree;     // the payload's files on disk
-  std::string archive;  // the same tree as an uncompressed tar file
-  std::string out;      // where extractions go
-};
+using Clock = std::chrono::steady_clock;
 
-bool RunTar(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("tar"));
+// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds.
+constexpr int kWarmUpRounds = 3;
+constexpr int kMinRounds = 21;
+constexpr int kMaxRounds = 1000;
+constexpr double kRowSeconds = 3.0;
+
+// The heap of the image operations' process: no block mapped on its own, nothing handed back to
+// the system, and no per-size caches that keep freed blocks apart from their neighbours.
+constexpr const char* kCleanHeap =
+    "GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=0xffffffffffff:"
+    "glibc.malloc.mxfast=0:glibc.malloc.tcache_count=0";
+constexpr const char* kInMemory = "--in-memory";
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+// The environment without GLIBC_TUNABLES, plus the given entries.
+std::vector<char*> Environment(std::vector<const char*> extra) {
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) env.push_back(*e);
+  }
+  for (const char* e : extra) env.push_back(const_cast<char*>(e));
+  env.push_back(nullptr);
+  return env;
+}
+
+bool Run(const char* program, const std::vector<std::string>& args,
+         std::vector<const char*> extraEnvironment = {}) {
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> env = Environment(std::move(extraEnvironment));
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), env.data()) != 0) return false;
   int status = 0;
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void Copy(benchmark::State& state, const Subject& s) {
-  for (auto _ : state) {
-    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[s.image.size()]);
-    std::memcpy(copy.get(), s.image.data(), s.image.size());
-    benchmark::DoNotOptimize(copy.get());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.image.size()));
+bool RunTar(const std::vector<std::string>& args) { return Run("tar", args); }
+
+// Keeps the compiler from dropping a copy whose result nothing reads.
+void Escape(const void* p) { asm volatile("" : : "g"(p) : "memory"); }
+
+// Seconds that work took, or -1 when it failed; what runs before it is preparation.
+template <class Work>
+double Timed(Work&& work) {
+  const Clock::time_point start = Clock::now();
+  const bool ok = work();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return ok ? seconds : -1.0;
 }
 
-void Load(benchmark::State& state, const Subject& s) {
-  pack::ResourcePack pack;
-  for (auto _ : state) {
-    pack.LoadFromBytes(s.image);
-    benchmark::ClobberMemory();
-  }
-  if (pack.Count() != static_cast<std::int32_t>(s.payload.files.size())) {
-    state.SkipWithError("wrong entry count");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.image.size()));
-}
-
-void Save(benchmark::State& state, const Subject& s) {
-  pack::ResourcePack pack;
-  pack.LoadFromBytes(s.image);
-  for (auto _ : state) {
-    ByteArray image = pack.SaveToBytes();
-    benchmark::DoNotOptimize(image.data());
-    if (image.size() != s.image.size()) state.SkipWithError("wrong image size");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.image.size()));
-}
-
-void Extract(benchmark::State& state, const Subject& s) {
-  pack::ResourcePack pack;
-  pack.LoadFromBytes(s.image);
-  const Text folder = platform::posix::HostPathToAnsi(s.out);
-  for (auto _ : state) {
-    state.PauseTiming();
-    RemoveTree(s.out);
-    state.ResumeTiming();
-    if (!pack.ExtractAll(folder)) state.SkipWithError("ExtractAll failed");
-  }
-  RemoveTree(s.out);
-}
-
-void TarExtract(benchmark::State& state, const Subject& s) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    RemoveTree(s.out);
-    ::mkdir(s.out.c_str(), 0777);
-    state.ResumeTiming();
-    if (!RunTar({"-xf", s.archive, "-C", s.out})) state.SkipWithError("tar -xf failed");
-  }
-  RemoveTree(s.out);
-}
-
-void Import(benchmark::State& state, const Subject& s) {
-  pack::ResourcePack pack;
-  const Text tree = platform::posix::HostPathToAnsi(s.tree);
-  for (auto _ : state) {
-    state.PauseTiming();
-    pack.Clear();
-    pack.InitFromTemplate();
-    Text folder = tree;
-    state.ResumeTiming();
-    if (!pack.AddFolder(folder)) state.SkipWithError("AddFolder failed");
-  }
-  if (pack.Count() != static_cast<std::int32_t>(s.payload.files.size() + 1)) {
-    state.SkipWithError("wrong entry count");
-  }
-}
-
-void TarCreate(benchmark::State& state, const Subject& s) {
-  const std::string archive = s.out + ".tar";
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::remove(archive.c_str());
-    state.ResumeTiming();
-    if (!RunTar({"-cf", archive, "-C", s.tree, "."})) state.SkipWithError("tar -cf failed");
-  }
-  std::remove(archive.c_str());
-}
-
-// Keeps each benchmark's time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const std::map<std::string, double>& times() const { return times_; }
-
- private:
-  std::map<std::string, double> times_;
+// What the image operations work on, in the process that measures them.
+struct InMemory {
+  ByteArray image;
+  ByteArray copy;  // the copy reference's destination, mapped once
+  pack::ResourcePack loaded;
+  pack::ResourcePack scratch;
+  std::int32_t count = 0;
 };
 
-struct Target {
+// What extraction and import work on.
+struct OnDisk {
+  std::string tree;     // the payload's files
+  std::string archive;  // the same tree as an uncompressed tar file
+  std::string out;      // where extractions go
+  std::string created;  // where tar -cf writes
+  pack::ResourcePack loaded;
+  pack::ResourcePack scratch;
+  std::int32_t count = 0;
+};
+
+double Copy(InMemory& m) {
+  return Timed([&] {
+    std::memcpy(m.copy.data(), m.image.data(), m.image.size());
+    Escape(m.copy.data());
+    return true;
+  });
+}
+
+// Into an empty pack, as the installer does; the previous round's entries are freed beforehand,
+// as the copy reference frees nothing either.
+double Load(InMemory& m) {
+  m.scratch.Clear();
+  return Timed([&] {
+    m.scratch.LoadFromBytes(m.image);
+    return m.scratch.Count() == m.count;
+  });
+}
+
+double Save(InMemory& m) {
+  ByteArray image;  // freed after the clock stops
+  return Timed([&] {
+    image = m.loaded.SaveToBytes();
+    return image.size() == m.image.size();
+  });
+}
+
+void EmptyFolder(const std::string& folder) {
+  RemoveTree(folder);
+  if (::mkdir(folder.c_str(), 0777) != 0) Fail("cannot make " + folder);
+}
+
+double TarExtract(OnDisk& d) {
+  EmptyFolder(d.out);
+  return Timed([&] { return RunTar({"-xf", d.archive, "-C", d.out}); });
+}
+
+double Extract(OnDisk& d) {
+  EmptyFolder(d.out);
+  const Text folder = platform::posix::HostPathToAnsi(d.out);
+  return Timed([&] { return d.loaded.ExtractAll(folder); });
+}
+
+double TarCreate(OnDisk& d) {
+  std::remove(d.created.c_str());
+  return Timed([&] { return RunTar({"-cf", d.created, "-C", d.tree, "."}); });
+}
+
+double Import(OnDisk& d) {
+  d.scratch.Clear();
+  d.scratch.InitFromTemplate();
+  Text folder = platform::posix::HostPathToAnsi(d.tree);
+  return Timed([&] { return d.scratch.AddFolder(folder) && d.scratch.Count() == d.count + 1; });
+}
+
+template <class Subject>
+struct Pair {
   const char* operation;
+  double (*run)(Subject&);
   const char* reference;
-  double limit;
+  double (*runReference)(Subject&);
+  double limitA;  // for payload a
+  double limitB;  // for payload b
 };
 
-constexpr Target kTargets[] = {
-    {"LoadFromBytes", "memcpy", 1.5},
-    {"SaveToBytes", "memcpy", 1.5},
-    {"ExtractAll", "tar -xf", 1.0},
-    {"AddFolder", "tar -cf", 1.0},
+constexpr Pair<InMemory> kInMemoryPairs[] = {
+    {"LoadFromBytes", Load, "memcpy", Copy, 1.1, 1.1},
+    {"SaveToBytes", Save, "memcpy", Copy, 1.1, 1.1},
+};
+constexpr Pair<OnDisk> kOnDiskPairs[] = {
+    {"ExtractAll", Extract, "tar -xf", TarExtract, 0.8, 1.0},
+    {"AddFolder", Import, "tar -cf", TarCreate, 1.0, 1.0},
 };
 
-void PrintRatios(const std::map<std::string, double>& times, const std::vector<Subject>& subjects) {
-  std::printf("\n%-8s %-14s %10s  %-8s %10s  %6s  %s\n", "payload", "operation", "ms", "reference",
-              "ms", "ratio", "target");
-  for (const Subject& s : subjects) {
-    for (const Target& t : kTargets) {
-      auto op = times.find(s.payload.name + "/" + t.operation);
-      auto ref = times.find(s.payload.name + "/" + t.reference);
-      if (op == times.end() || ref == times.end()) continue;
-      const double ratio = op->second / ref->second;
-      std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  <= %.1f %s\n", s.payload.name.c_str(),
-                  t.operation, op->second, t.reference, ref->second, ratio, t.limit,
-                  ratio <= t.limit ? "ok" : "MISSED");
+double Quantile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  const double at = q * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(at);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+template <class Subject>
+void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& subject) {
+  const std::string name = payload + "/" + pair.operation;
+  std::vector<double> op, ref, ratio;
+  const Clock::time_point start = Clock::now();
+  for (int round = 0; round < kWarmUpRounds + kMaxRounds; ++round) {
+    double o = 0, r = 0;
+    if (round % 2 == 0) {
+      o = pair.run(subject);
+      r = pair.runReference(subject);
+    } else {
+      r = pair.runReference(subject);
+      o = pair.run(subject);
     }
+    if (o < 0) Fail(name + " failed");
+    if (r < 0) Fail(payload + "/" + pair.reference + " failed");
+    if (round < kWarmUpRounds) continue;
+    op.push_back(o);
+    ref.push_back(r);
+    ratio.push_back(o / r);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= kRowSeconds) break;
   }
+  const double limit = payload == "a" ? pair.limitA : pair.limitB;
+  const double median = Quantile(ratio, 0.5);
+  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %s\n", payload.c_str(),
+              pair.operation, 1e3 * Quantile(op, 0.5), pair.reference, 1e3 * Quantile(ref, 0.5),
+              median, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
+              median <= limit ? "ok" : "MISSED");
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f\n",
+               name.c_str(), pair.reference, ratio.size(), 1e3 * Quantile(op, 0),
+               1e3 * Quantile(op, 0.5), 1e3 * Quantile(op, 1), 1e3 * Quantile(ref, 0),
+               1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1));
+}
+
+bool Selected(const std::string& payload, const char* operation, const std::string& filter) {
+  return (payload + "/" + operation).find(filter) != std::string::npos;
+}
+
+// The image rows of one payload, in this process (started with kCleanHeap by the main one).
+int MeasureInMemory(const std::string& imagePath, const std::string& payload,
+                    const std::string& filter) {
+  InMemory m;
+  bool read = false;
+  m.image = platform::ReadFileBytes(platform::posix::HostPathToAnsi(imagePath), &read);
+  if (!read) Fail("cannot read " + imagePath);
+  m.copy.assign(m.image.size(), 0);
+  m.loaded.LoadFromBytes(m.image);
+  m.count = m.loaded.Count();
+  for (const auto& pair : kInMemoryPairs) {
+    if (Selected(payload, pair.operation, filter)) MeasureRow(payload, pair, m);
+  }
+  return 0;
 }
 
 std::string MakeWorkFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern =
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quenlo-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a work folder below " + pattern);
   return pattern;
 }
 
@@ -190,49 +267,47 @@ std::string MakeWorkFolder() {
 
 int main(int argc, char** argv) {
   using namespace bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (argc == 5 && std::strcmp(argv[1], kInMemory) == 0) {
+    return MeasureInMemory(argv[2], argv[3], argv[4]);
+  }
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: %s [text a row's name must hold, e.g. b/ or Extract]\n", argv[0]);
+    return 2;
+  }
+  const std::string filter = argc == 2 ? argv[1] : "";
+
+  // The extraction and import rounds reuse the memory that the rounds before them were given.
+  ::mallopt(M_MMAP_MAX, 0);
+  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
 
   const std::string work = MakeWorkFolder();
-  std::vector<Subject> subjects;
-  for (Payload payload : {InstallerLikePayload(), ManySmallFilesPayload()}) {
-    Subject s;
-    s.tree = work + "/" + payload.name + "-tree";
-    s.archive = work + "/" + payload.name + ".tar";
-    s.out = work + "/" + payload.name + "-out";
-    ::mkdir(s.tree.c_str(), 0777);
-    WriteTree(s.tree, payload);
-    if (!RunTar({"-cf", s.archive, "-C", s.tree, "."})) {
-      std::fprintf(stderr, "tar is needed for the reference times\n");
-      return 1;
+  std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %s\n", "payload", "operation", "ms",
+              "reference", "ms", "ratio", "q1-q3", "target");
+  std::fflush(stdout);
+  for (const Payload& payload : {InstallerLikePayload(), ManySmallFilesPayload()}) {
+    const std::string base = work + "/" + payload.name;
+    const std::string imagePath = base + ".pack";
+    const Text imageText = platform::posix::HostPathToAnsi(imagePath);
+    if (!platform::WriteFileBytes(imageText, MakeImage(payload))) Fail("cannot write " + imagePath);
+    if (!Run("/proc/self/exe", {kInMemory, imagePath, payload.name, filter}, {kCleanHeap})) {
+      Fail("the image rows of " + payload.name + " failed");
     }
-    s.image = MakeImage(payload);
-    s.payload = std::move(payload);
-    subjects.push_back(std::move(s));
-  }
 
-  using Body = void (*)(benchmark::State&, const Subject&);
-  const std::pair<const char*, Body> bodies[] = {
-      {"memcpy", Copy},        {"LoadFromBytes", Load}, {"SaveToBytes", Save},
-      {"tar -xf", TarExtract}, {"ExtractAll", Extract}, {"tar -cf", TarCreate},
-      {"AddFolder", Import},
-  };
-  for (const Subject& s : subjects) {
-    for (const auto& [name, body] : bodies) {
-      benchmark::RegisterBenchmark((s.payload.name + "/" + name).c_str(),
-                                   [&s, body = body](benchmark::State& st) { body(st, s); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->MinTime(1.0);
+    OnDisk d;
+    d.tree = base + "-tree";
+    d.archive = base + ".tar";
+    d.out = base + "-out";
+    d.created = base + "-created.tar";
+    d.count = static_cast<std::int32_t>(payload.files.size());
+    ::mkdir(d.tree.c_str(), 0777);
+    WriteTree(d.tree, payload);
+    if (!RunTar({"-cf", d.archive, "-C", d.tree, "."})) Fail("tar is needed for the references");
+    d.loaded.LoadFromFile(imageText);
+    for (const auto& pair : kOnDiskPairs) {
+      if (Selected(payload.name, pair.operation, filter)) MeasureRow(payload.name, pair, d);
     }
+    RemoveTree(d.out);
   }
-
-  // The detailed table goes to stderr; stdout carries only the ratios.
-  RatioReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  PrintRatios(reporter.times(), subjects);
   RemoveTree(work);
   return 0;
 }

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   const double mib = 1024.0 * 1024.0;
   const double limit = static_cast<double>(image.size() + payload.DataSize()) / mib + 8.0;
   const double growth = afterExtract - start;
-  std::printf("%-8s %-14s %10.1f  %-8s %10.1f  %6.2f  <= 1.0 %s\n", payload.name.c_str(),
-              "peak MiB", growth, "img+data+8", limit, growth / limit,
+  std::printf("%-8s %-14s %10.1f  %-8s %10.1f  %6.2f  %-11s <= 1.0 %s\n", payload.name.c_str(),
+              "peak MiB", growth, "img+data+8", limit, growth / limit, "",
               extracted && growth <= limit ? "ok" : "MISSED");
   std::fprintf(stderr, "peak MiB: start %.1f, after load %.1f, after extract %.1f\n", start,
                afterLoad, afterExtract);

@@ -34,6 +34,24 @@ ByteView TemplatePack() {
 
 namespace {
 
+// FindBytes(bytes, 00 00, start): the 1-based position of the first zero pair at or after start
+// (at any alignment), or -1. A step of two when the second byte is not zero, since no pair can
+// then begin at either byte: names of ASCII characters in UTF-16 are half zero bytes, which send
+// a general search off on a false start at every character.
+std::int64_t FindZeroPair(ByteView bytes, std::int64_t start) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  for (std::int64_t at = std::max<std::int64_t>(start, 1) - 1; at + 1 < size;) {
+    if (bytes[static_cast<std::size_t>(at + 1)] != 0) {
+      at += 2;
+    } else if (bytes[static_cast<std::size_t>(at)] == 0) {
+      return at + 1;
+    } else {
+      ++at;
+    }
+  }
+  return -1;
+}
+
 // One record as the reader cuts it: its name and the data it points at, both views into the
 // image, clamped to it.
 struct Record {
@@ -50,16 +68,19 @@ struct Record {
 std::optional<std::vector<Record>> CutRecords(ByteView image, std::int64_t count) {
   using namespace format;
   using platform::DataKind;
-  static constexpr std::uint8_t kZeroPair[2] = {0, 0};
   const std::int64_t dirSize = platform::GetDataInBytes(image, DataKind::Int32, kDirectorySizePos);
   const ByteView dir = platform::BytesMidView(image, kDirectoryPos, dirSize);
   const std::int64_t dataStart = kDirectoryPos + dirSize;
 
+  // Each record found takes at least kNextRecordFromPair bytes of the directory, so this bounds
+  // the list by the input, not by the header's claim.
   std::vector<Record> records;
+  records.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
+      count, static_cast<std::int64_t>(dir.size()) / kNextRecordFromPair + 1)));
   std::int64_t dataToCopy = 0;
   // Each search for a record's end begins at that record, so the directory is scanned once.
   for (std::int64_t p = 1; static_cast<std::int64_t>(records.size()) < count;) {
-    const std::int64_t g = platform::FindBytes(dir, kZeroPair, p);
+    const std::int64_t g = FindZeroPair(dir, p);
     if (g == -1) break;
     Record record;
     record.name = platform::BytesMidView(dir, p, g - p + kNameExtra);

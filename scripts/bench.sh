@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Benchmarks of the pack against a plain copy of the bytes and tar, on two payloads the benchmark
-# makes itself. Prints one line per operation with its ratio to its reference, then the peak
-# memory of loading and extracting. Arguments go to Google Benchmark (e.g. --benchmark_filter=b/).
-# Timings are only comparable within one run: read the ratios, not the milliseconds.
+# makes itself. Prints one line per operation: the median times of operation and reference, the
+# median of their per-round ratios with its quartiles, and the target; then the peak memory of
+# loading and extracting. An argument picks the rows whose name holds it (e.g. b/ or Extract).
+# Each row interleaves operation and reference, so its ratio holds on a busy machine; the
+# milliseconds do not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/bench-host
 cmake --preset host -B "$build" >/dev/null
-cmake --build "$build" -j 4 --target pack_bench pack_peak_memory >/dev/null
+cmake --build "$build" -j "${QUENLO_JOBS:-$(nproc)}" --target pack_bench pack_peak_memory >/dev/null
 
 log="$build/bench-details.txt"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenlo-peak-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-if ! "$build/bench/pack_bench" --benchmark_color=false "$@" 2>"$log"; then
+if ! "$build/bench/pack_bench" "$@" 2>"$log"; then
   cat "$log" >&2
   exit 1
 fi
