@@ -164,10 +164,15 @@ fi
 
 # --- the close button while the pack is read ------------------------------------------------
 # 250,000 entries take seconds to read, and the install folder is made only after the reading.
+# The reading lets clicks through, so the button is disabled before it starts: a click then must
+# not start a second install inside the first.
 fresh
 installer_start "$many_entries_exe"
 install_click
 sleep 0.5
+check "close while reading: the install button shows its disabled picture" \
+  shows_disabled_button while_reading
+install_click
 check "close while reading: the pack is still being read" test ! -e "$install_folder"
 close_click
 check "close while reading: the installer ends with exit code 0" installer_ends_with 0 5
