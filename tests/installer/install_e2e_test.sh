@@ -164,10 +164,15 @@ fi
 
 # --- the close button while the pack is read ------------------------------------------------
 # 250,000 entries take seconds to read, and the install folder is made only after the reading.
+# The reading lets clicks through, so the button is disabled before it starts: a click then must
+# not start a second install inside the first.
 fresh
 installer_start "$many_entries_exe"
 install_click
 sleep 0.5
+check "close while reading: the install button shows its disabled picture" \
+  shows_disabled_button while_reading
+install_click
 check "close while reading: the pack is still being read" test ! -e "$install_folder"
 close_click
 check "close while reading: the installer ends with exit code 0" installer_ends_with 0 5
@@ -222,6 +227,43 @@ check "unwritable file: nothing is started" not_started
 check "unwritable file: no shortcut is made" test ! -e "$shortcut"
 dismiss_message
 check "unwritable file: the installer ends with exit code 1" installer_ends_with 1 20
+fresh
+
+# --- a full disk ---------------------------------------------------------------------------
+# The installer alone runs under a file size limit below the payload's largest file: writes past
+# it fail as on a full disk (SIGXFSZ ignored, so the write fails instead of ending the program).
+# A file it could not write must not be left behind cut short.
+largest=$(find "$payload" -type f -printf '%s\n' | sort -n | tail -n1)
+failure_message_names_a_file() {
+  [[ $message == "Quenlo 安装程序"$'\n'"安装失败：无法写入 D:\\Quenlo\\"?* ]] || {
+    echo "the message reads: $message" >&2
+    return 1
+  }
+}
+no_cut_short_file() {
+  local file
+  while IFS= read -r -d '' file; do
+    cmp -s "$file" "$payload/${file#"$install_folder"/}" || {
+      echo "$file differs from the payload" >&2
+      return 1
+    }
+  done < <(find "$install_folder" -type f -print0)
+}
+fresh
+soft_limit=$(ulimit -S -f)
+trap '' XFSZ
+ulimit -S -f $((largest / 2048))
+installer_start "$exe"
+ulimit -S -f "$soft_limit"
+trap - XFSZ
+install_click
+check "full disk: the failure message appears" read_message 30
+check "full disk: it names a file below D:\\Quenlo" failure_message_names_a_file
+check "full disk: every file it left is whole" no_cut_short_file
+check "full disk: nothing is started" not_started
+check "full disk: no shortcut is made" test ! -e "$shortcut"
+dismiss_message
+check "full disk: the installer ends with exit code 1" installer_ends_with 1 20
 fresh
 
 if ((failures)); then

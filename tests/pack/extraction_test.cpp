@@ -99,24 +99,25 @@ TEST(PackExtraction, PassesOverEntriesItCannotWriteAndReportsIt) {
       {"empty name", ""},
       {"slash is no separator for folders", "nofolder/a.txt"},
   };
+  // The first entry makes sub, so a step out through it reaches the disk unless refused.
   for (const auto& c : cases) {
     ScratchFolder outer;
     const pack::Text target = outer / "inside";
     ResourcePack pack;
     pack.InitFromTemplate();
-    pack.AddEntry(std::nullopt, "first.txt", Bytes("1"));
+    pack.AddEntry(std::nullopt, "sub\\first.txt", Bytes("1"));
     if (!c.name.empty()) {
       pack.AddEntry(std::nullopt, c.name, Bytes("x"));
     } else {
       pack.LoadFromBytes(ImageBuilder()
-                             .Entry(AsciiName("first.txt"), Bytes("1"))
+                             .Entry(AsciiName("sub\\first.txt"), Bytes("1"))
                              .Entry(AsciiName(""), Bytes("x"))
                              .Entry(AsciiName("last.txt"), Bytes("2"))
                              .Build());
     }
     pack.AddEntry(std::nullopt, "last.txt", Bytes("2"));
     EXPECT_FALSE(pack.ExtractAll(target)) << c.what;
-    EXPECT_EQ(platform::ReadFileBytes(target + "\\first.txt"), Bytes("1")) << c.what;
+    EXPECT_EQ(platform::ReadFileBytes(target + "\\sub\\first.txt"), Bytes("1")) << c.what;
     EXPECT_EQ(platform::ReadFileBytes(target + "\\last.txt"), Bytes("2")) << c.what;
     EXPECT_FALSE(platform::FileExists(outer / "escaped.txt")) << c.what;
   }

@@ -1,9 +1,10 @@
+#include "platform/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "platform/codepage.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ TEST(CodePage, AnsiRoundTripsThroughUtf16) {
       {"", u""},
       {"Quenlo.exe", u"Quenlo.exe"},
       {"\xD6\xD0\xCE\xC4.dll", u"\u4E2D\u6587.dll"},  // 中文.dll
-      {"x\x81\x5C" "a", u"x\u4E57a"},                // second byte 0x5C is no backslash
+      {"x\x81\x5C"
+       "a",
+       u"x\u4E57a"},  // second byte 0x5C is no backslash
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ansi);
@@ -42,11 +45,22 @@ TEST(CodePage, AnsiRoundTripsThroughUtf16) {
   }
 }
 
+// One unit short is the size a wrong bound lets through: the terminating zero lands past the end.
 TEST(CodePage, TooSmallBufferFails) {
-  char16_t wide[2] = {u'?', u'?'};
-  EXPECT_EQ(platform::MultiByteToWideChar(kAnsiCodePage, "abc", wide, 2), 0);
-  char ansi[2] = {'?', '?'};
-  EXPECT_EQ(platform::WideCharToMultiByte(kAnsiCodePage, u"\u4E2D", ansi, 2), 0);
+  const std::vector<std::pair<std::string, std::int32_t>> toWide = {
+      {"abc", 3}, {"abc", 2}, {"\xD6\xD0\xCE\xC4", 2}};  // 中文
+  for (const auto& [text, size] : toWide) {
+    SCOPED_TRACE(text + " into " + std::to_string(size));
+    std::vector<char16_t> wide(static_cast<std::size_t>(size), u'?');
+    EXPECT_EQ(platform::MultiByteToWideChar(kAnsiCodePage, text.c_str(), wide.data(), size), 0);
+  }
+  const std::vector<std::pair<std::u16string, std::int32_t>> toAnsi = {
+      {u"\u4E2D", 2}, {u"\u4E2D", 1}, {u"ab", 2}};
+  for (const auto& [text, size] : toAnsi) {
+    SCOPED_TRACE(std::to_string(text.size()) + " units into " + std::to_string(size));
+    std::vector<char> bytes(static_cast<std::size_t>(size), '?');
+    EXPECT_EQ(platform::WideCharToMultiByte(kAnsiCodePage, text.c_str(), bytes.data(), size), 0);
+  }
 }
 
 }  // namespace
