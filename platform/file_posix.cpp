@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/codepage_posix.h"
 #include "platform/file.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
@@ -63,7 +63,20 @@ bool IsReadOnlyFile(const std::string& systemPath) {
   return ::stat(systemPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+// A new file under the next free temporary name beside path, its system path in temp; a name
+// that is taken is passed over, any other failure ends the search.
+int CreateTemporaryBeside(const Text& path, std::string& temp) {
+  for (int i = 0; i < kTemporaryNameTries; ++i) {
+    temp = SystemPath(TemporaryNameBeside(path, NextTemporaryAttempt()));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::uint32_t CurrentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
 ByteArray ReadFileBytes(const Text& path, bool* ok) {
   if (ok) *ok = false;
@@ -118,10 +131,8 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes) {
     }
     if (errno != EEXIST) return false;  // a file appeared meanwhile: replace it as below
   }
-  static std::atomic<unsigned> counter{0};
-  const std::string temp =
-      target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  std::string temp;
+  Fd fd(CreateTemporaryBeside(path, temp));
   if (fd.get() < 0) return false;
   bool ok = WriteAll(fd.get(), bytes);
   ok = fd.Close() && ok;

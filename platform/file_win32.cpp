@@ -7,12 +7,12 @@
 #undef PathIsDirectory  // shlwapi's name for PathIsDirectoryA; ours is the platform function
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
@@ -61,6 +61,20 @@ bool WriteNewFile(const Text& path, ByteView bytes, DWORD disposition) {
   return file.Close() && written;
 }
 
+// A new file under the next free temporary name beside path, its name in temp; a name that is
+// taken is passed over, any other failure ends the search.
+HANDLE CreateTemporaryBeside(const Text& path, Text& temp) {
+  for (int i = 0; i < kTemporaryNameTries; ++i) {
+    temp = TemporaryNameBeside(path, NextTemporaryAttempt());
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
 DWORD Attributes(const Text& path) { return GetFileAttributesA(path.c_str()); }
 
 // Windows refuses to overwrite these itself; Wine run by root would not, so it is asked first.
@@ -74,6 +88,8 @@ bool IsFolder(DWORD attributes) {
 }
 
 }  // namespace
+
+std::uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
 
 ByteArray ReadFileBytes(const Text& path, bool* ok) {
   if (ok) *ok = false;
@@ -122,10 +138,11 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes) {
     }
     if (GetLastError() != ERROR_FILE_EXISTS) return false;  // else one appeared: replace it
   }
-  static std::atomic<unsigned> counter{0};
-  const Text temp = path + ".~" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(counter++) + ".tmp";
-  bool ok = WriteNewFile(temp, bytes, CREATE_NEW);
+  Text temp;
+  FileHandle file(CreateTemporaryBeside(path, temp));
+  if (!file.valid()) return false;
+  bool ok = WriteAll(file.get(), bytes);
+  ok = file.Close() && ok;
   ok = ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   if (!ok) DeleteFileA(temp.c_str());
   return ok;

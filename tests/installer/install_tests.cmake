@@ -41,3 +41,23 @@ if(TARGET quenlo_installer AND _payload)
                    $<TARGET_FILE:layout_geometry>)
   set_tests_properties(install_e2e PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 endif()
+
+# The installer with the longest paths the packer accepts, installed twice over. Packing the
+# payload at build time makes the packer's acceptance of those lengths part of the test; the
+# folder stays, since the test compares the installed files with it.
+set(_long_paths ${CMAKE_CURRENT_BINARY_DIR}/long_paths)
+add_custom_command(OUTPUT ${_long_paths}.pack
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/long_paths_payload.sh ${_long_paths}
+  COMMAND ${_make_pack} ${_long_paths} ${_long_paths}.pack
+  DEPENDS ${_make_pack_depends} ${CMAKE_CURRENT_SOURCE_DIR}/long_paths_payload.sh
+  COMMENT "Packing a payload of the longest paths"
+  VERBATIM)
+add_custom_target(long_paths_image DEPENDS ${_long_paths}.pack)
+quenlo_embedded_pack(long_paths_pack ${_long_paths}.pack long_paths_image)
+quenlo_installer_executable(quenlo_installer_long_paths long_paths_pack)
+add_test(NAME install_long_paths
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/long_paths_test.sh
+                 $<TARGET_FILE:quenlo_installer_long_paths> ${_long_paths}
+                 ${CMAKE_BINARY_DIR}/artifacts/long_paths $<TARGET_FILE:answer_message_box>
+                 $<TARGET_FILE:layout_geometry>)
+set_tests_properties(install_long_paths PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -93,4 +93,28 @@ TEST(FilesWin32, LinksToFoldersPassNeitherFilter) {
   EXPECT_TRUE(platform::FileExists(folder / "link"));
 }
 
+// The packer's longest file path, 249 UTF-16 units, is replaced again and again: its temporary
+// name fits the 259 units the "A" functions take. One unit more and it no longer does. A Chinese
+// character is two bytes in code page 936 but one unit.
+TEST(FilesWin32, ReplaceWorksAtTheLongestPathThePackerAccepts) {
+  struct Case {
+    std::size_t units;
+    bool chinese;
+    bool replaced;
+  };
+  for (const Case c : {Case{249, false, true}, Case{249, true, true}, Case{250, false, false}}) {
+    ScratchFolder folder;
+    Text path = folder.path() + "\\";
+    const std::size_t name = c.units - path.size() - 4;
+    for (std::size_t i = 0; i < name; ++i) path += c.chinese ? "\xD6\xD0" : "a";  // 中
+    path += ".txt";
+    ASSERT_TRUE(platform::WriteFileBytes(path, Bytes("first"))) << c.units;
+    for (const char* content : {"second", "third"}) {
+      EXPECT_EQ(platform::ReplaceFileBytes(path, Bytes(content)), c.replaced) << c.units;
+      EXPECT_EQ(platform::ReadFileBytes(path), Bytes(c.replaced ? content : "first")) << c.units;
+    }
+    EXPECT_EQ(testing_support::ListFolder(folder.path()).size(), 1u) << c.units;
+  }
+}
+
 }  // namespace
