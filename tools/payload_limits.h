@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/temporary_name.h"
+
 namespace tools {
 
 // Paths are counted in UTF-16 units below the install folder D:\Quenlo\ (10 units). A file's
@@ -12,6 +14,8 @@ namespace tools {
 inline constexpr int kInstallFolderUnits = 10;
 inline constexpr int kMaxFilePathUnits = 249;
 inline constexpr int kMaxFolderPathUnits = 247;
+static_assert(kMaxFilePathUnits + platform::kTemporaryNameExtra == 259,
+              "a file at the longest path must leave room for its temporary name");
 
 // The format keeps sizes as signed 32-bit numbers.
 inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFFF;
