@@ -133,7 +133,8 @@ wine_session_display() {
   return 1
 }
 
-if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+# Run rather than sourced; `bash -c 'source wine.sh ...' wine.sh` gives $0 the script's own name.
+if ! (return 0 2>/dev/null); then
   set -euo pipefail
   usage() {
     echo "usage: bash scripts/wine.sh run PROGRAM.exe [ARGS...] | session COMMAND [ARGS...]" \
