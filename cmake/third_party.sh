@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Builds the Windows target's libpng (with the mingw zlib) and giflib from Debian's source
 # packages into build/third_party/{include,lib}, once. ThirdParty.cmake beside it runs it when
-# the windows preset is configured, and imports them.
+# a Windows preset is configured, and imports them.
+#   bash cmake/third_party.sh [TRIPLE]   i686-w64-mingw32 (default) or x86_64-w64-mingw32,
+#                                         whose libraries go to build/third_party-x86_64
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-out=$repo/build/third_party
-work=$repo/build/third_party-work
+triple=${1:-i686-w64-mingw32}
+case $triple in
+  i686-w64-mingw32) out=$repo/build/third_party ;;
+  x86_64-w64-mingw32) out=$repo/build/third_party-x86_64 ;;
+  *) echo "third_party.sh: no toolchain for $triple" >&2; exit 2 ;;
+esac
+work=$out-work
 stamp=$out/.built
 want="libpng1.6/bookworm giflib/bookworm 1"
 
 mkdir -p "$repo/build"
-exec 9>"$repo/build/.third_party.lock"
+exec 9>"$out.lock"
 flock 9
 [[ -f $stamp && $(cat "$stamp") == "$want" ]] && exit 0
 
-echo "third_party: building libpng and giflib for the Windows target" >&2
+echo "third_party: building libpng and giflib for $triple" >&2
 rm -rf "$work" "$out"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/empty" "$work/src"
 
@@ -39,15 +46,15 @@ apt-get "${apt_opts[@]}" -qq source --download-only libpng1.6/bookworm giflib/bo
 dpkg-source --no-check -x libpng1.6_*.dsc libpng >/dev/null
 dpkg-source --no-check -x giflib_*.dsc giflib >/dev/null
 
-mingw=/usr/i686-w64-mingw32
-cmake -S libpng -B libpng-build -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" \
+mingw=/usr/$triple
+cmake -S libpng -B libpng-build -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-${triple%%-*}.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include" >/dev/null
 cmake --build libpng-build -j4 >/dev/null
 cmake --install libpng-build >/dev/null
 
-make -C giflib -s CC=i686-w64-mingw32-gcc AR=i686-w64-mingw32-ar libgif.a >/dev/null
+make -C giflib -s CC="$triple-gcc" AR="$triple-ar" libgif.a >/dev/null
 install -m 644 giflib/gif_lib.h "$out/include/"
 install -m 644 giflib/libgif.a "$out/lib/"
 

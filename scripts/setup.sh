@@ -9,8 +9,11 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 HOST_PKGS=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
            libpng-dev libgif-dev)
 # fonts-noto-cjk: Wine's message boxes show the installer's Chinese texts with it, not as boxes.
+# The 64-bit compiler and wine64 run the Windows tests as a 64-bit build on machines that cannot
+# run 32-bit programs (scripts/test.sh).
 WIN_PKGS=(g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev wine wine32:i386 xvfb xdotool
-          imagemagick locales dpkg-dev fonts-dejavu-core fonts-noto-cjk)
+          imagemagick locales dpkg-dev fonts-dejavu-core fonts-noto-cjk
+          g++-mingw-w64-x86-64-posix wine64)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386

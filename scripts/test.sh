@@ -21,16 +21,34 @@ preset() {  # preset NAME: configure, build, test
 
 # The tests check the install of the sample product, whatever payload run.sh built last. They
 # run in a Wine session of their own: a virtual display and a warm wineserver, stopped after.
-# Where Wine cannot start, the stage builds everything and says loudly that nothing ran.
+# The 32-bit build is always built: it is what ships. Where Wine's 32-bit side cannot start, the
+# same sources are built for 64-bit Windows (preset windows64) and their tests run under 64-bit
+# Wine, all but those that hold only in a 32-bit process; where that cannot run either, the stage
+# builds everything and says loudly that nothing ran.
 windows() {
   cmake --preset windows -DQUENLO_PAYLOAD_DIR= >/dev/null &&
     cmake --build --preset windows -j "$QUENLO_JOBS" || return 1
-  if ! (source scripts/wine.sh && wine_runs_here); then
-    not_run+=("windows tests: $(source scripts/wine.sh && echo "$wine_cannot_run")")
+  if (source scripts/wine.sh && wine_runs_here); then
+    bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
+    return
+  fi
+  local why why64 left_out
+  why=$(source scripts/wine.sh && echo "$wine_cannot_run")
+  if ! (QUENLO_WINE_ARCH=win64 && source scripts/wine.sh && wine_runs_here); then
+    why64=$(QUENLO_WINE_ARCH=win64 && source scripts/wine.sh && echo "$wine_cannot_run")
+    not_run+=("windows tests: $why, and $why64")
     echo "windows: built; its tests under Wine were NOT run: ${not_run[-1]#*: }"
     return 0
   fi
-  bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
+  cmake --preset windows64 -DQUENLO_PAYLOAD_DIR= >/dev/null &&
+    cmake --build --preset windows64 -j "$QUENLO_JOBS" || return 1
+  left_out=$(ctest --test-dir build/windows64 -N -L '^32bit_process_only$' |
+    sed -n 's/^ *Test *#[0-9]*: //p' | paste -sd ' ')
+  not_run+=("windows tests of the 32-bit build: $why. They ran as a 64-bit build (preset windows64) under 64-bit Wine instead, without ${left_out:-none} (they hold only in a 32-bit process)")
+  echo "windows: the 32-bit build (what ships) is built, but $why."
+  echo "windows: the tests run as a 64-bit build (preset windows64) under 64-bit Wine instead;"
+  echo "windows: left out, as they hold only in a 32-bit process: ${left_out:-none}"
+  QUENLO_WINE_ARCH=win64 bash scripts/wine.sh session ctest --preset windows64 -j "$QUENLO_JOBS"
 }
 
 # libFuzzer's output is long and says little to most readers: it goes to a log, and one line
@@ -64,7 +82,7 @@ stages=(
   "host|native build and its tests|preset host"
   "host-asan|native build and its tests under AddressSanitizer and UndefinedBehaviorSanitizer|preset host-asan"
   "fuzz|the pack code under libFuzzer, $fuzz_seconds s a target; quiet until it ends|fuzz"
-  "windows|32-bit cross build and its tests under Wine|windows"
+  "windows|32-bit cross build and its tests under Wine (as a 64-bit build where 32-bit programs cannot run)|windows"
 )
 passed=() failed=() times=() not_run=()
 started=$SECONDS
@@ -89,4 +107,5 @@ if ((${#failed[@]} == 0)); then
   exit 0
 fi
 echo "test.sh: FAILED: ${failed[*]}; passed: ${passed[*]:-none}; $took"
+for item in "${not_run[@]}"; do echo "test.sh: NOT RUN: $item"; done
 exit 1

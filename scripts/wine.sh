@@ -12,11 +12,27 @@
 # QUENLO_WINE_ROOT (default <repo>/build) holds the prefix (wine/), drive D: (drive_d/), the
 # zh_CN locale (locale/) and the HOME Wine sees (wine-home/). Give another one to keep a second
 # set of Wine state apart, for example for two runs at once in one work tree.
+# QUENLO_WINE_ARCH=win64 runs 64-bit programs (the windows64 preset) in a 64-bit prefix (wine64/)
+# with Wine's 64-bit loader and server alone, for machines that cannot run 32-bit programs.
 
 quenlo_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QUENLO_WINE_ROOT=${QUENLO_WINE_ROOT:-$quenlo_repo/build}
-export WINEPREFIX=$QUENLO_WINE_ROOT/wine
-export WINEARCH=win32
+if [[ ${QUENLO_WINE_ARCH:-win32} == win64 ]]; then
+  export QUENLO_WINE_ARCH=win64
+  export WINEPREFIX=$QUENLO_WINE_ROOT/wine64
+  export WINEARCH=win64
+  # The wine command starts the 32-bit loader whenever it is installed, even where it cannot
+  # run; these are what it would use on a 64-bit-only install.
+  export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
+  wine_loader=$WINELOADER wine_server=$WINESERVER
+  # For callers that name the commands themselves.
+  wine() { "$wine_loader" "$@"; }
+  wineserver() { "$wine_server" "$@"; }
+else
+  export WINEPREFIX=$QUENLO_WINE_ROOT/wine
+  export WINEARCH=win32
+  wine_loader=wine wine_server=wineserver
+fi
 export WINEDEBUG=-all
 # No Mono/Gecko prompts and no desktop files written for the user.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -53,9 +69,9 @@ wine_make_prefix() {
 
   rm -rf "$WINEPREFIX"  # an older one, or what an interrupted run left
   echo "wine.sh: creating $WINEPREFIX" >&2
-  wineboot -i </dev/null >/dev/null 2>&1 || true
+  "$wine_loader" wineboot -i </dev/null >/dev/null 2>&1 || true
   # The registry reaches the disk when the server ends.
-  timeout 60 wineserver -w || wineserver -k || true
+  timeout 60 "$wine_server" -w || "$wine_server" -k || true
   [[ -f $WINEPREFIX/system.reg ]] || { echo "wine.sh: wineboot made no prefix" >&2; return 1; }
 
   # Wine links these to folders in $HOME; real folders keep shortcuts and files in the prefix.
@@ -69,24 +85,31 @@ wine_make_prefix() {
 
   # Without a window manager closing a window otherwise takes seconds; a crash must not open a
   # dialog that waits forever.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
     </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  "$wine_loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >/dev/null 2>&1
 
   mkdir -p "$QUENLO_WINE_ROOT/drive_d"
   ln -sfn "$QUENLO_WINE_ROOT/drive_d" "$WINEPREFIX/dosdevices/d:"
 
-  timeout 60 wineserver -w || wineserver -k || true
+  timeout 60 "$wine_server" -w || "$wine_server" -k || true
   echo "$wine_prefix_version" >"$WINEPREFIX/.quenlo-ready"
 }
 
 # Wine's 32-bit side is a 32-bit Linux program: a kernel without 32-bit emulation (some virtual
-# machines boot with it off) cannot start it, and then no Windows program runs here.
-wine_runs_here() {
-  /usr/lib/wine/wineserver32 --version </dev/null >/dev/null 2>&1
-}
-wine_cannot_run="this machine's kernel does not run 32-bit programs (32-bit emulation is off), so Wine's 32-bit side cannot start"
+# machines boot with it off) cannot start it, and then no 32-bit Windows program runs here.
+if [[ ${QUENLO_WINE_ARCH:-} == win64 ]]; then
+  wine_runs_here() {
+    [[ -x $wine_loader ]] && "$wine_server" --version </dev/null >/dev/null 2>&1
+  }
+  wine_cannot_run="Wine's 64-bit side is not installed (the wine64 package) or cannot start"
+else
+  wine_runs_here() {
+    /usr/lib/wine/wineserver32 --version </dev/null >/dev/null 2>&1
+  }
+  wine_cannot_run="this machine's kernel does not run 32-bit programs (32-bit emulation is off), so Wine's 32-bit side cannot start"
+fi
 
 # The prefix, and the folder behind drive D:, which may have been removed to start afresh.
 wine_ready() {
@@ -95,14 +118,14 @@ wine_ready() {
   mkdir -p "$QUENLO_WINE_ROOT/drive_d"
 }
 wine_run() {  # wine_run PROGRAM.exe [ARGS...]
-  wine_ready && env "${wine_locale[@]}" wine "$@"
+  wine_ready && env "${wine_locale[@]}" "$wine_loader" "$@"
 }
 
 # Stopped by the session on its way out.
 wine_session_display_pid=
 wine_session_end() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  "$wine_server" -k >/dev/null 2>&1 || true
+  "$wine_server" -w >/dev/null 2>&1 || true
   if [[ -n $wine_session_display_pid ]]; then
     kill "$wine_session_display_pid" 2>/dev/null || true
     wait "$wine_session_display_pid" 2>/dev/null || true
@@ -133,7 +156,8 @@ wine_session_display() {
   return 1
 }
 
-if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+# Run rather than sourced; `bash -c 'source wine.sh ...' wine.sh` gives $0 the script's own name.
+if ! (return 0 2>/dev/null); then
   set -euo pipefail
   usage() {
     echo "usage: bash scripts/wine.sh run PROGRAM.exe [ARGS...] | session COMMAND [ARGS...]" \
@@ -146,7 +170,7 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
       (($# >= 2)) || usage
       shift
       wine_ready
-      exec env "${wine_locale[@]}" wine "$@"
+      exec env "${wine_locale[@]}" "$wine_loader" "$@"
       ;;
     session)
       (($# >= 2)) || usage
@@ -157,8 +181,8 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
       trap 'exit 143' TERM HUP
       wine_session_display
       # Warm: otherwise Wine's background services hold the command's output open.
-      wineserver -p </dev/null >/dev/null 2>&1
-      wine wineboot </dev/null >/dev/null 2>&1
+      "$wine_server" -p </dev/null >/dev/null 2>&1
+      "$wine_loader" wineboot </dev/null >/dev/null 2>&1
       status=0
       "$@" || status=$?
       exit "$status"
