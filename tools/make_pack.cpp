@@ -32,17 +32,7 @@ bool Converts(const std::string& hostPath) {
 
 // One UTF-16 unit as the user sees it: '一' (U+4E00).
 std::string Show(char16_t unit) {
-  std::string utf8;
-  if (unit < 0x80) {
-    utf8 += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (unit >> 6));
-    utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | (unit >> 12));
-    utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-  }
+  const std::string utf8 = tools::UnitToUtf8(unit);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
   return "'" + utf8 + "' (" + code + ")";

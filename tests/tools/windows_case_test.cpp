@@ -11,21 +11,6 @@
 
 namespace {
 
-std::string Utf8(char16_t unit) {
-  std::string utf8;
-  if (unit < 0x80) {
-    utf8 += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (unit >> 6));
-    utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | (unit >> 12));
-    utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-  return utf8;
-}
-
 TEST(WindowsCase, NamesThatWindowsTakesForOneMeet) {
   const struct {
     char16_t a, b;
@@ -39,7 +24,7 @@ TEST(WindowsCase, NamesThatWindowsTakesForOneMeet) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tools::WindowsUpcase(c.a) == tools::WindowsUpcase(c.b), c.meet)
-        << Utf8(c.a) << " " << Utf8(c.b);
+        << tools::UnitToUtf8(c.a) << " " << tools::UnitToUtf8(c.b);
   }
 }
 
@@ -52,7 +37,7 @@ TEST(WindowsCase, CoversEveryLetterOfCodePage936) {
   for (char32_t c = 1; c <= 0xFFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const auto unit = static_cast<char16_t>(c);
-    const std::string text = Utf8(unit);
+    const std::string text = tools::UnitToUtf8(unit);
     const bool held = platform::posix::AnsiToUtf8(platform::posix::Utf8ToAnsi(text)) == text;
     const auto upper = static_cast<char16_t>(towupper_l(static_cast<wint_t>(c), utf8));
     if (held && upper != unit) ++letters;
