@@ -7,15 +7,14 @@
 // Both sides of a pair pay the same costs:
 // - they write into memory that is already mapped: a page fault here costs more than copying the
 //   page, and whether a round takes them would otherwise depend on what the allocator did before;
-// - the copy reference and the image operations run in a process of their own whose heap holds
-//   nothing else and gives freed blocks straight back to its end, as the heap of an installer
-//   that has just started does; left to a heap that earlier work has fragmented, the pack's
-//   10,000 small allocations measure the allocator's state, not the pack;
+// - every row runs in a process of its own whose heap holds nothing else and gives freed blocks
+//   straight back to its end, as the heap of an installer that has just started does; left to a
+//   heap that earlier rows have fragmented, the pack's 10,000 small allocations measure the
+//   allocator's state, not the pack;
 // - tar and the pack extract into freshly emptied folders on the same file system, from an
 //   archive in the page cache and an image in memory; tar -cf and AddFolder read the same tree.
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,18 +40,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds.
+// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds. The
+// extraction and import rounds are long and their tar references start a process each, so the
+// median needs the extra rounds to hold still between runs.
 constexpr int kWarmUpRounds = 3;
-constexpr int kMinRounds = 21;
+constexpr int kMinRounds = 41;
 constexpr int kMaxRounds = 1000;
-constexpr double kRowSeconds = 3.0;
+constexpr double kRowSeconds = 4.0;
 
-// The heap of the image operations' process: no block mapped on its own, nothing handed back to
-// the system, and no per-size caches that keep freed blocks apart from their neighbours.
+// The heap of a row's process: no block mapped on its own, nothing handed back to the system,
+// and no per-size caches that keep freed blocks apart from their neighbours.
 constexpr const char* kCleanHeap =
     "GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=0xffffffffffff:"
     "glibc.malloc.mxfast=0:glibc.malloc.tcache_count=0";
-constexpr const char* kInMemory = "--in-memory";
+constexpr const char* kRowOption = "--row";
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
@@ -238,20 +238,49 @@ bool Selected(const std::string& payload, const char* operation, const std::stri
   return (payload + "/" + operation).find(filter) != std::string::npos;
 }
 
-// The image rows of one payload, in this process (started with kCleanHeap by the main one).
-int MeasureInMemory(const std::string& imagePath, const std::string& payload,
-                    const std::string& filter) {
-  InMemory m;
+// Where a payload's files lie: base.pack, base-tree, base.tar, made by the main process.
+struct PayloadFiles {
+  std::string base;
+  std::string Image() const { return base + ".pack"; }
+  std::string Tree() const { return base + "-tree"; }
+  std::string Archive() const { return base + ".tar"; }
+};
+
+ByteArray ReadImage(const PayloadFiles& files) {
   bool read = false;
-  m.image = platform::ReadFileBytes(platform::posix::HostPathToAnsi(imagePath), &read);
-  if (!read) Fail("cannot read " + imagePath);
-  m.copy.assign(m.image.size(), 0);
-  m.loaded.LoadFromBytes(m.image);
-  m.count = m.loaded.Count();
+  ByteArray image = platform::ReadFileBytes(platform::posix::HostPathToAnsi(files.Image()), &read);
+  if (!read) Fail("cannot read " + files.Image());
+  return image;
+}
+
+// One row, in this process (started with kCleanHeap by the main one).
+int MeasureOneRow(const std::string& payload, const std::string& operation,
+                  const PayloadFiles& files) {
   for (const auto& pair : kInMemoryPairs) {
-    if (Selected(payload, pair.operation, filter)) MeasureRow(payload, pair, m);
+    if (operation != pair.operation) continue;
+    InMemory m;
+    m.image = ReadImage(files);
+    m.copy.assign(m.image.size(), 0);
+    m.loaded.LoadFromBytes(m.image);
+    m.count = m.loaded.Count();
+    MeasureRow(payload, pair, m);
+    return 0;
   }
-  return 0;
+  for (const auto& pair : kOnDiskPairs) {
+    if (operation != pair.operation) continue;
+    OnDisk d;
+    d.tree = files.Tree();
+    d.archive = files.Archive();
+    d.out = files.base + "-out";
+    d.created = files.base + "-created.tar";
+    d.loaded.LoadFromBytes(ReadImage(files));
+    d.count = d.loaded.Count();
+    MeasureRow(payload, pair, d);
+    RemoveTree(d.out);
+    std::remove(d.created.c_str());
+    return 0;
+  }
+  Fail("no row " + payload + "/" + operation);
 }
 
 std::string MakeWorkFolder() {
@@ -267,8 +296,8 @@ std::string MakeWorkFolder() {
 
 int main(int argc, char** argv) {
   using namespace bench;
-  if (argc == 5 && std::strcmp(argv[1], kInMemory) == 0) {
-    return MeasureInMemory(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], kRowOption) == 0) {
+    return MeasureOneRow(argv[2], argv[3], PayloadFiles{argv[4]});
   }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
     std::fprintf(stderr, "usage: %s [text a row's name must hold, e.g. b/ or Extract]\n", argv[0]);
@@ -276,37 +305,30 @@ int main(int argc, char** argv) {
   }
   const std::string filter = argc == 2 ? argv[1] : "";
 
-  // The extraction and import rounds reuse the memory that the rounds before them were given.
-  ::mallopt(M_MMAP_MAX, 0);
-  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
-
   const std::string work = MakeWorkFolder();
   std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %s\n", "payload", "operation", "ms",
               "reference", "ms", "ratio", "q1-q3", "target");
   std::fflush(stdout);
+  std::vector<const char*> operations;
+  for (const auto& pair : kInMemoryPairs) operations.push_back(pair.operation);
+  for (const auto& pair : kOnDiskPairs) operations.push_back(pair.operation);
   for (const Payload& payload : {InstallerLikePayload(), ManySmallFilesPayload()}) {
-    const std::string base = work + "/" + payload.name;
-    const std::string imagePath = base + ".pack";
-    const Text imageText = platform::posix::HostPathToAnsi(imagePath);
-    if (!platform::WriteFileBytes(imageText, MakeImage(payload))) Fail("cannot write " + imagePath);
-    if (!Run("/proc/self/exe", {kInMemory, imagePath, payload.name, filter}, {kCleanHeap})) {
-      Fail("the image rows of " + payload.name + " failed");
+    const PayloadFiles files{work + "/" + payload.name};
+    if (!platform::WriteFileBytes(platform::posix::HostPathToAnsi(files.Image()),
+                                  MakeImage(payload))) {
+      Fail("cannot write " + files.Image());
     }
-
-    OnDisk d;
-    d.tree = base + "-tree";
-    d.archive = base + ".tar";
-    d.out = base + "-out";
-    d.created = base + "-created.tar";
-    d.count = static_cast<std::int32_t>(payload.files.size());
-    ::mkdir(d.tree.c_str(), 0777);
-    WriteTree(d.tree, payload);
-    if (!RunTar({"-cf", d.archive, "-C", d.tree, "."})) Fail("tar is needed for the references");
-    d.loaded.LoadFromFile(imageText);
-    for (const auto& pair : kOnDiskPairs) {
-      if (Selected(payload.name, pair.operation, filter)) MeasureRow(payload.name, pair, d);
+    ::mkdir(files.Tree().c_str(), 0777);
+    WriteTree(files.Tree(), payload);
+    if (!RunTar({"-cf", files.Archive(), "-C", files.Tree(), "."})) {
+      Fail("tar is needed for the references");
     }
-    RemoveTree(d.out);
+    for (const char* operation : operations) {
+      if (!Selected(payload.name, operation, filter)) continue;
+      if (!Run("/proc/self/exe", {kRowOption, payload.name, operation, files.base}, {kCleanHeap})) {
+        Fail(payload.name + "/" + operation + " failed");
+      }
+    }
   }
   RemoveTree(work);
   return 0;

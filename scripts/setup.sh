@@ -6,7 +6,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-HOST_PKGS=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+HOST_PKGS=(cmake g++ make pkg-config libgtest-dev clang libclang-rt-14-dev
            libpng-dev libgif-dev)
 # fonts-noto-cjk: Wine's message boxes show the installer's Chinese texts with it, not as boxes.
 WIN_PKGS=(g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev wine wine32:i386 xvfb xdotool
