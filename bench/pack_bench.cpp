@@ -2,8 +2,8 @@
 // the bytes for reading and writing images, tar for extracting and importing a folder tree.
 //
 // The machine is shared, so every figure is a ratio taken from pairs: each round runs the
-// operation and its reference right after one another, in alternating order, and a row's ratio is
-// the median of its rounds' ratios. Noise that hits one round moves one sample, not the result.
+// operation and its reference right after one another, in alternating order, and a row's ratio
+// comes from many rounds (see Summary). Noise that hits one round moves one sample, not the result.
 // Both sides of a pair pay the same costs:
 // - they write into memory that is already mapped: a page fault here costs more than copying the
 //   page, and whether a round takes them would otherwise depend on what the allocator did before;
@@ -171,6 +171,13 @@ double Import(OnDisk& d) {
   return Timed([&] { return d.scratch.AddFolder(folder) && d.scratch.Count() == d.count + 1; });
 }
 
+// How a row's rounds become its ratio. Image rounds take milliseconds and run by the hundred:
+// the median of their ratios cancels what drifts between rounds. File rounds take up to a second,
+// run a few dozen times, and other programs' disk and processor use only ever adds to them: the
+// ratio of the fastest round of each side is the cost without that, and held still between runs
+// where the median of ratios moved by a third.
+enum class Summary { kMedianRatio, kFastestRounds };
+
 template <class Subject>
 struct Pair {
   const char* operation;
@@ -179,15 +186,16 @@ struct Pair {
   double (*runReference)(Subject&);
   double limitA;  // for payload a
   double limitB;  // for payload b
+  Summary summary;
 };
 
 constexpr Pair<InMemory> kInMemoryPairs[] = {
-    {"LoadFromBytes", Load, "memcpy", Copy, 1.1, 1.1},
-    {"SaveToBytes", Save, "memcpy", Copy, 1.1, 1.1},
+    {"LoadFromBytes", Load, "memcpy", Copy, 1.1, 1.1, Summary::kMedianRatio},
+    {"SaveToBytes", Save, "memcpy", Copy, 1.1, 1.1, Summary::kMedianRatio},
 };
 constexpr Pair<OnDisk> kOnDiskPairs[] = {
-    {"ExtractAll", Extract, "tar -xf", TarExtract, 0.8, 1.0},
-    {"AddFolder", Import, "tar -cf", TarCreate, 1.0, 1.0},
+    {"ExtractAll", Extract, "tar -xf", TarExtract, 0.8, 1.0, Summary::kFastestRounds},
+    {"AddFolder", Import, "tar -cf", TarCreate, 1.0, 1.0, Summary::kFastestRounds},
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -222,16 +230,23 @@ void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& 
     if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= kRowSeconds) break;
   }
   const double limit = payload == "a" ? pair.limitA : pair.limitB;
-  const double median = Quantile(ratio, 0.5);
-  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %s\n", payload.c_str(),
-              pair.operation, 1e3 * Quantile(op, 0.5), pair.reference, 1e3 * Quantile(ref, 0.5),
-              median, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
-              median <= limit ? "ok" : "MISSED");
+  const bool fastest = pair.summary == Summary::kFastestRounds;
+  const double at = fastest ? 0.0 : 0.5;
+  const double opSeconds = Quantile(op, at);
+  const double refSeconds = Quantile(ref, at);
+  const double result = fastest ? opSeconds / refSeconds : Quantile(ratio, 0.5);
+  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %-6s %s\n",
+              payload.c_str(), pair.operation, 1e3 * opSeconds, pair.reference, 1e3 * refSeconds,
+              result, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
+              result <= limit ? "ok" : "MISSED", fastest ? "fastest" : "median");
   std::fflush(stdout);
-  std::fprintf(stderr, "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f\n",
+  std::fprintf(stderr,
+               "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f; median "
+               "ratio %.3f, ratio of fastest %.3f\n",
                name.c_str(), pair.reference, ratio.size(), 1e3 * Quantile(op, 0),
                1e3 * Quantile(op, 0.5), 1e3 * Quantile(op, 1), 1e3 * Quantile(ref, 0),
-               1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1));
+               1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1), Quantile(ratio, 0.5),
+               Quantile(op, 0) / Quantile(ref, 0));
 }
 
 bool Selected(const std::string& payload, const char* operation, const std::string& filter) {
@@ -306,8 +321,8 @@ int main(int argc, char** argv) {
   const std::string filter = argc == 2 ? argv[1] : "";
 
   const std::string work = MakeWorkFolder();
-  std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %s\n", "payload", "operation", "ms",
-              "reference", "ms", "ratio", "q1-q3", "target");
+  std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %-12s %s\n", "payload", "operation", "ms",
+              "reference", "ms", "ratio", "q1-q3", "target", "ratio of");
   std::fflush(stdout);
   std::vector<const char*> operations;
   for (const auto& pair : kInMemoryPairs) operations.push_back(pair.operation);
