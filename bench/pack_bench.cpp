@@ -2,20 +2,19 @@
 // the bytes for reading and writing images, tar for extracting and importing a folder tree.
 //
 // The machine is shared, so every figure is a ratio taken from pairs: each round runs the
-// operation and its reference right after one another, in alternating order, and a row's ratio is
-// the median of its rounds' ratios. Noise that hits one round moves one sample, not the result.
+// operation and its reference right after one another, in alternating order, and a row's ratio
+// comes from many rounds (see Summary). Noise that hits one round moves one sample, not the result.
 // Both sides of a pair pay the same costs:
 // - they write into memory that is already mapped: a page fault here costs more than copying the
 //   page, and whether a round takes them would otherwise depend on what the allocator did before;
-// - the copy reference and the image operations run in a process of their own whose heap holds
-//   nothing else and gives freed blocks straight back to its end, as the heap of an installer
-//   that has just started does; left to a heap that earlier work has fragmented, the pack's
-//   10,000 small allocations measure the allocator's state, not the pack;
+// - every row runs in a process of its own whose heap holds nothing else and gives freed blocks
+//   straight back to its end, as the heap of an installer that has just started does; left to a
+//   heap that earlier rows have fragmented, the pack's 10,000 small allocations measure the
+//   allocator's state, not the pack;
 // - tar and the pack extract into freshly emptied folders on the same file system, from an
 //   archive in the page cache and an image in memory; tar -cf and AddFolder read the same tree.
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,18 +40,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds.
+// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds. The
+// extraction and import rounds are long and their tar references start a process each, so the
+// median needs the extra rounds to hold still between runs.
 constexpr int kWarmUpRounds = 3;
-constexpr int kMinRounds = 21;
+constexpr int kMinRounds = 41;
 constexpr int kMaxRounds = 1000;
-constexpr double kRowSeconds = 3.0;
+constexpr double kRowSeconds = 4.0;
 
-// The heap of the image operations' process: no block mapped on its own, nothing handed back to
-// the system, and no per-size caches that keep freed blocks apart from their neighbours.
+// The heap of a row's process: no block mapped on its own, nothing handed back to the system,
+// and no per-size caches that keep freed blocks apart from their neighbours.
 constexpr const char* kCleanHeap =
     "GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=0xffffffffffff:"
     "glibc.malloc.mxfast=0:glibc.malloc.tcache_count=0";
-constexpr const char* kInMemory = "--in-memory";
+constexpr const char* kRowOption = "--row";
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
@@ -171,6 +171,13 @@ double Import(OnDisk& d) {
   return Timed([&] { return d.scratch.AddFolder(folder) && d.scratch.Count() == d.count + 1; });
 }
 
+// How a row's rounds become its ratio. Image rounds take milliseconds and run by the hundred:
+// the median of their ratios cancels what drifts between rounds. File rounds take up to a second,
+// run a few dozen times, and other programs' disk and processor use only ever adds to them: the
+// ratio of the fastest round of each side is the cost without that, and held still between runs
+// where the median of ratios moved by a third.
+enum class Summary { kMedianRatio, kFastestRounds };
+
 template <class Subject>
 struct Pair {
   const char* operation;
@@ -179,15 +186,16 @@ struct Pair {
   double (*runReference)(Subject&);
   double limitA;  // for payload a
   double limitB;  // for payload b
+  Summary summary;
 };
 
 constexpr Pair<InMemory> kInMemoryPairs[] = {
-    {"LoadFromBytes", Load, "memcpy", Copy, 1.1, 1.1},
-    {"SaveToBytes", Save, "memcpy", Copy, 1.1, 1.1},
+    {"LoadFromBytes", Load, "memcpy", Copy, 1.1, 1.1, Summary::kMedianRatio},
+    {"SaveToBytes", Save, "memcpy", Copy, 1.1, 1.1, Summary::kMedianRatio},
 };
 constexpr Pair<OnDisk> kOnDiskPairs[] = {
-    {"ExtractAll", Extract, "tar -xf", TarExtract, 0.8, 1.0},
-    {"AddFolder", Import, "tar -cf", TarCreate, 1.0, 1.0},
+    {"ExtractAll", Extract, "tar -xf", TarExtract, 0.8, 1.0, Summary::kFastestRounds},
+    {"AddFolder", Import, "tar -cf", TarCreate, 1.0, 1.0, Summary::kFastestRounds},
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -222,36 +230,72 @@ void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& 
     if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= kRowSeconds) break;
   }
   const double limit = payload == "a" ? pair.limitA : pair.limitB;
-  const double median = Quantile(ratio, 0.5);
-  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %s\n", payload.c_str(),
-              pair.operation, 1e3 * Quantile(op, 0.5), pair.reference, 1e3 * Quantile(ref, 0.5),
-              median, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
-              median <= limit ? "ok" : "MISSED");
+  const bool fastest = pair.summary == Summary::kFastestRounds;
+  const double at = fastest ? 0.0 : 0.5;
+  const double opSeconds = Quantile(op, at);
+  const double refSeconds = Quantile(ref, at);
+  const double result = fastest ? opSeconds / refSeconds : Quantile(ratio, 0.5);
+  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %-6s %s\n",
+              payload.c_str(), pair.operation, 1e3 * opSeconds, pair.reference, 1e3 * refSeconds,
+              result, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
+              result <= limit ? "ok" : "MISSED", fastest ? "fastest" : "median");
   std::fflush(stdout);
-  std::fprintf(stderr, "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f\n",
+  std::fprintf(stderr,
+               "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f; median "
+               "ratio %.3f, ratio of fastest %.3f\n",
                name.c_str(), pair.reference, ratio.size(), 1e3 * Quantile(op, 0),
                1e3 * Quantile(op, 0.5), 1e3 * Quantile(op, 1), 1e3 * Quantile(ref, 0),
-               1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1));
+               1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1), Quantile(ratio, 0.5),
+               Quantile(op, 0) / Quantile(ref, 0));
 }
 
 bool Selected(const std::string& payload, const char* operation, const std::string& filter) {
   return (payload + "/" + operation).find(filter) != std::string::npos;
 }
 
-// The image rows of one payload, in this process (started with kCleanHeap by the main one).
-int MeasureInMemory(const std::string& imagePath, const std::string& payload,
-                    const std::string& filter) {
-  InMemory m;
+// Where a payload's files lie: base.pack, base-tree, base.tar, made by the main process.
+struct PayloadFiles {
+  std::string base;
+  std::string Image() const { return base + ".pack"; }
+  std::string Tree() const { return base + "-tree"; }
+  std::string Archive() const { return base + ".tar"; }
+};
+
+ByteArray ReadImage(const PayloadFiles& files) {
   bool read = false;
-  m.image = platform::ReadFileBytes(platform::posix::HostPathToAnsi(imagePath), &read);
-  if (!read) Fail("cannot read " + imagePath);
-  m.copy.assign(m.image.size(), 0);
-  m.loaded.LoadFromBytes(m.image);
-  m.count = m.loaded.Count();
+  ByteArray image = platform::ReadFileBytes(platform::posix::HostPathToAnsi(files.Image()), &read);
+  if (!read) Fail("cannot read " + files.Image());
+  return image;
+}
+
+// One row, in this process (started with kCleanHeap by the main one).
+int MeasureOneRow(const std::string& payload, const std::string& operation,
+                  const PayloadFiles& files) {
   for (const auto& pair : kInMemoryPairs) {
-    if (Selected(payload, pair.operation, filter)) MeasureRow(payload, pair, m);
+    if (operation != pair.operation) continue;
+    InMemory m;
+    m.image = ReadImage(files);
+    m.copy.assign(m.image.size(), 0);
+    m.loaded.LoadFromBytes(m.image);
+    m.count = m.loaded.Count();
+    MeasureRow(payload, pair, m);
+    return 0;
   }
-  return 0;
+  for (const auto& pair : kOnDiskPairs) {
+    if (operation != pair.operation) continue;
+    OnDisk d;
+    d.tree = files.Tree();
+    d.archive = files.Archive();
+    d.out = files.base + "-out";
+    d.created = files.base + "-created.tar";
+    d.loaded.LoadFromBytes(ReadImage(files));
+    d.count = d.loaded.Count();
+    MeasureRow(payload, pair, d);
+    RemoveTree(d.out);
+    std::remove(d.created.c_str());
+    return 0;
+  }
+  Fail("no row " + payload + "/" + operation);
 }
 
 std::string MakeWorkFolder() {
@@ -267,8 +311,8 @@ std::string MakeWorkFolder() {
 
 int main(int argc, char** argv) {
   using namespace bench;
-  if (argc == 5 && std::strcmp(argv[1], kInMemory) == 0) {
-    return MeasureInMemory(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], kRowOption) == 0) {
+    return MeasureOneRow(argv[2], argv[3], PayloadFiles{argv[4]});
   }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
     std::fprintf(stderr, "usage: %s [text a row's name must hold, e.g. b/ or Extract]\n", argv[0]);
@@ -276,37 +320,30 @@ int main(int argc, char** argv) {
   }
   const std::string filter = argc == 2 ? argv[1] : "";
 
-  // The extraction and import rounds reuse the memory that the rounds before them were given.
-  ::mallopt(M_MMAP_MAX, 0);
-  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
-
   const std::string work = MakeWorkFolder();
-  std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %s\n", "payload", "operation", "ms",
-              "reference", "ms", "ratio", "q1-q3", "target");
+  std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %-12s %s\n", "payload", "operation", "ms",
+              "reference", "ms", "ratio", "q1-q3", "target", "ratio of");
   std::fflush(stdout);
+  std::vector<const char*> operations;
+  for (const auto& pair : kInMemoryPairs) operations.push_back(pair.operation);
+  for (const auto& pair : kOnDiskPairs) operations.push_back(pair.operation);
   for (const Payload& payload : {InstallerLikePayload(), ManySmallFilesPayload()}) {
-    const std::string base = work + "/" + payload.name;
-    const std::string imagePath = base + ".pack";
-    const Text imageText = platform::posix::HostPathToAnsi(imagePath);
-    if (!platform::WriteFileBytes(imageText, MakeImage(payload))) Fail("cannot write " + imagePath);
-    if (!Run("/proc/self/exe", {kInMemory, imagePath, payload.name, filter}, {kCleanHeap})) {
-      Fail("the image rows of " + payload.name + " failed");
+    const PayloadFiles files{work + "/" + payload.name};
+    if (!platform::WriteFileBytes(platform::posix::HostPathToAnsi(files.Image()),
+                                  MakeImage(payload))) {
+      Fail("cannot write " + files.Image());
     }
-
-    OnDisk d;
-    d.tree = base + "-tree";
-    d.archive = base + ".tar";
-    d.out = base + "-out";
-    d.created = base + "-created.tar";
-    d.count = static_cast<std::int32_t>(payload.files.size());
-    ::mkdir(d.tree.c_str(), 0777);
-    WriteTree(d.tree, payload);
-    if (!RunTar({"-cf", d.archive, "-C", d.tree, "."})) Fail("tar is needed for the references");
-    d.loaded.LoadFromFile(imageText);
-    for (const auto& pair : kOnDiskPairs) {
-      if (Selected(payload.name, pair.operation, filter)) MeasureRow(payload.name, pair, d);
+    ::mkdir(files.Tree().c_str(), 0777);
+    WriteTree(files.Tree(), payload);
+    if (!RunTar({"-cf", files.Archive(), "-C", files.Tree(), "."})) {
+      Fail("tar is needed for the references");
     }
-    RemoveTree(d.out);
+    for (const char* operation : operations) {
+      if (!Selected(payload.name, operation, filter)) continue;
+      if (!Run("/proc/self/exe", {kRowOption, payload.name, operation, files.base}, {kCleanHeap})) {
+        Fail(payload.name + "/" + operation + " failed");
+      }
+    }
   }
   RemoveTree(work);
   return 0;

@@ -6,7 +6,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-HOST_PKGS=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+HOST_PKGS=(cmake g++ make pkg-config libgtest-dev clang libclang-rt-14-dev
            libpng-dev libgif-dev)
 # fonts-noto-cjk: Wine's message boxes show the installer's Chinese texts with it, not as boxes.
 # The 64-bit compiler and wine64 run the Windows tests as a 64-bit build on machines that cannot
