@@ -10,6 +10,7 @@
 
 #include "links.h"
 #include "platform/file.h"
+#include "platform/temporary_name.h"
 #include "test_support.h"
 
 namespace {
@@ -93,8 +94,14 @@ TEST(FilesWin32, LinksToFoldersPassNeitherFilter) {
   EXPECT_TRUE(platform::FileExists(folder / "link"));
 }
 
+// The most units a path given to the "A" functions may have: Windows takes 259, Wine one more.
+std::size_t LongestAnsiPath() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? 260 : 259;
+}
+
 // The packer's longest file path, 249 UTF-16 units, is replaced again and again: its temporary
-// name fits the 259 units the "A" functions take. One unit more and it no longer does. A Chinese
+// name fits what the "A" functions take. One unit more than that and it no longer does. A Chinese
 // character is two bytes in code page 936 but one unit.
 TEST(FilesWin32, ReplaceWorksAtTheLongestPathThePackerAccepts) {
   struct Case {
@@ -102,18 +109,30 @@ TEST(FilesWin32, ReplaceWorksAtTheLongestPathThePackerAccepts) {
     bool chinese;
     bool replaced;
   };
-  for (const Case c : {Case{249, false, true}, Case{249, true, true}, Case{250, false, false}}) {
+  const std::size_t tooLong = LongestAnsiPath() - platform::kTemporaryNameExtra + 1;
+  for (const Case c :
+       {Case{249, false, true}, Case{249, true, true}, Case{tooLong, false, false}}) {
     ScratchFolder folder;
-    Text path = folder.path() + "\\";
-    const std::size_t name = c.units - path.size() - 4;
-    for (std::size_t i = 0; i < name; ++i) path += c.chinese ? "\xD6\xD0" : "a";  // 中
+    Text dir = folder.path();  // ASCII: a unit a byte
+    std::size_t units = dir.size();
+    const char* letter = c.chinese ? "\xD6\xD0" : "a";  // 中
+    // Below Wine a name holds at most 255 bytes of UTF-8, where 中 takes three: a long Chinese
+    // path runs through folders.
+    while (c.chinese && c.units - units > 85) {
+      dir += "\\";
+      for (int i = 0; i < 64; ++i) dir += letter;
+      units += 65;
+      ASSERT_TRUE(platform::MakeDirectory(dir)) << c.units;
+    }
+    Text path = dir + "\\";
+    for (++units; units < c.units - 4; ++units) path += letter;
     path += ".txt";
     ASSERT_TRUE(platform::WriteFileBytes(path, Bytes("first"))) << c.units;
     for (const char* content : {"second", "third"}) {
       EXPECT_EQ(platform::ReplaceFileBytes(path, Bytes(content)), c.replaced) << c.units;
       EXPECT_EQ(platform::ReadFileBytes(path), Bytes(c.replaced ? content : "first")) << c.units;
     }
-    EXPECT_EQ(testing_support::ListFolder(folder.path()).size(), 1u) << c.units;
+    EXPECT_EQ(SearchFolder(dir, FindFilter::Files).size(), 1u) << c.units;
   }
 }
 
