@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "links.h"
 #include "platform/file.h"
+#include "platform/temporary_name.h"
 #include "test_support.h"
 
 namespace {
@@ -94,33 +94,45 @@ TEST(FilesWin32, LinksToFoldersPassNeitherFilter) {
   EXPECT_TRUE(platform::FileExists(folder / "link"));
 }
 
+// The most units a path given to the "A" functions may have: Windows takes 259, Wine one more.
+std::size_t LongestAnsiPath() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? 260 : 259;
+}
+
 // The packer's longest file path, 249 UTF-16 units, is replaced again and again: its temporary
-// name fits the 259 units the "A" functions take. A Chinese character is two bytes in code page
-// 936 but one unit; the Chinese path is spread over folders because the Linux file system under
-// Wine takes at most 255 bytes of UTF-8 in one name. (Wine takes one unit more than Windows, so
-// the 260-unit edge itself is not a case here.)
+// name fits what the "A" functions take. One unit more than that and it no longer does. A Chinese
+// character is two bytes in code page 936 but one unit.
 TEST(FilesWin32, ReplaceWorksAtTheLongestPathThePackerAccepts) {
-  for (const bool chinese : {false, true}) {
+  struct Case {
+    std::size_t units;
+    bool chinese;
+    bool replaced;
+  };
+  const std::size_t tooLong = LongestAnsiPath() - platform::kTemporaryNameExtra + 1;
+  for (const Case c :
+       {Case{249, false, true}, Case{249, true, true}, Case{tooLong, false, false}}) {
     ScratchFolder folder;
-    const std::size_t most = chinese ? 60 : 200;  // characters in one name
-    Text path = folder.path();
-    std::size_t left = 249 - path.size() - 4;  // for the separators, folders and the file's stem
-    for (;;) {
-      path += "\\";
-      --left;
-      const bool last = left <= most;
-      const std::size_t part = last ? left : std::min(most, left - 2);
-      for (std::size_t i = 0; i < part; ++i) path += chinese ? "\xD6\xD0" : "a";  // 中
-      left -= part;
-      if (last) break;
-      ASSERT_TRUE(platform::MakeDirectory(path)) << chinese;
+    Text dir = folder.path();  // ASCII: a unit a byte
+    std::size_t units = dir.size();
+    const char* letter = c.chinese ? "\xD6\xD0" : "a";  // 中
+    // Below Wine a name holds at most 255 bytes of UTF-8, where 中 takes three: a long Chinese
+    // path runs through folders.
+    while (c.chinese && c.units - units > 85) {
+      dir += "\\";
+      for (int i = 0; i < 64; ++i) dir += letter;
+      units += 65;
+      ASSERT_TRUE(platform::MakeDirectory(dir)) << c.units;
     }
+    Text path = dir + "\\";
+    for (++units; units < c.units - 4; ++units) path += letter;
     path += ".txt";
-    ASSERT_TRUE(platform::WriteFileBytes(path, Bytes("first"))) << chinese;
+    ASSERT_TRUE(platform::WriteFileBytes(path, Bytes("first"))) << c.units;
     for (const char* content : {"second", "third"}) {
-      EXPECT_TRUE(platform::ReplaceFileBytes(path, Bytes(content))) << chinese;
-      EXPECT_EQ(platform::ReadFileBytes(path), Bytes(content)) << chinese;
+      EXPECT_EQ(platform::ReplaceFileBytes(path, Bytes(content)), c.replaced) << c.units;
+      EXPECT_EQ(platform::ReadFileBytes(path), Bytes(c.replaced ? content : "first")) << c.units;
     }
+    EXPECT_EQ(SearchFolder(dir, FindFilter::Files).size(), 1u) << c.units;
   }
 }
 
