@@ -114,22 +114,21 @@ bool ReplaceFileBytes(const Text& path, ByteView bytes) {
   if (path.empty()) return false;
   const std::string target = SystemPath(path);
   if (target.back() == '/') return false;
-  // One look before writing: a read-only file is not overwritten and a folder never replaced.
-  // Should a folder appear meanwhile, rename() refuses to put a file in its place.
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))) {
-    return false;
+  // Most targets are new: create it in place first, and take it away again if the write fails.
+  Fd fresh(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fresh.get() >= 0) {
+    const bool ok = WriteAll(fresh.get(), bytes) && fresh.Close();
+    if (!ok) ::unlink(target.c_str());
+    return ok;
   }
-  if (!exists && errno == ENOENT) {
-    // Nothing to keep: write in place, and take the file away again if the write fails.
-    Fd fresh(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fresh.get() >= 0) {
-      const bool ok = WriteAll(fresh.get(), bytes) && fresh.Close();
-      if (!ok) ::unlink(target.c_str());
-      return ok;
-    }
-    if (errno != EEXIST) return false;  // a file appeared meanwhile: replace it as below
+  if (errno != EEXIST) return false;
+  // Something is there (a link, even a dangling one, counts): a read-only file is not
+  // overwritten and a folder never replaced. Should a folder appear after this look, rename()
+  // refuses to put a file in its place.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0))) {
+    return false;
   }
   std::string temp;
   Fd fd(CreateTemporaryBeside(path, temp));
