@@ -2,6 +2,21 @@
 # picture comparisons they are checked with.
 
 failures=0
+# checks_begin NAME: the test needs a display and starts with an empty $artifacts.
+checks_begin() {
+  checks_name=$1
+  [[ -n ${DISPLAY:-} ]] || { echo "$checks_name: no DISPLAY" >&2; exit 1; }
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+}
+# checks_end: the summary line; exits 1 when a check failed.
+checks_end() {
+  if ((failures)); then
+    echo "$checks_name: $failures check(s) failed; screenshots in $artifacts" >&2
+    exit 1
+  fi
+  echo "$checks_name: all checks passed; screenshots in $artifacts"
+}
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))

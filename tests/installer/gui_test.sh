@@ -11,9 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine.sh"
 source "$here/drive.sh"
 source "$here/checks.sh"
-[[ -n ${DISPLAY:-} ]] || { echo "gui_test: no DISPLAY" >&2; exit 1; }
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
+checks_begin gui_test
 work=$(mktemp -d)
 
 cleanup() {
@@ -176,8 +174,4 @@ check "install button back to normal" within 20 shows_band button_normal normal
 close_click
 check "the strip's close button ends the program with exit code 0" installer_ends_with 0 20
 
-if ((failures)); then
-  echo "gui_test: $failures check(s) failed; screenshots in $artifacts" >&2
-  exit 1
-fi
-echo "gui_test: all checks passed; screenshots in $artifacts"
+checks_end

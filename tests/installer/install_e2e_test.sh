@@ -13,9 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine.sh"
 source "$here/drive.sh"
 source "$here/checks.sh"
-[[ -n ${DISPLAY:-} ]] || { echo "install_e2e: no DISPLAY" >&2; exit 1; }
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
+checks_begin install_e2e
 installer_geometry "$layout_geometry"
 
 install_folder=$QUENLO_WINE_ROOT/drive_d/Quenlo
@@ -266,8 +264,4 @@ dismiss_message
 check "full disk: the installer ends with exit code 1" installer_ends_with 1 20
 fresh
 
-if ((failures)); then
-  echo "install_e2e: $failures check(s) failed; screenshots in $artifacts" >&2
-  exit 1
-fi
-echo "install_e2e: all checks passed; screenshots in $artifacts"
+checks_end

@@ -12,9 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine.sh"
 source "$here/drive.sh"
 source "$here/checks.sh"
-[[ -n ${DISPLAY:-} ]] || { echo "long_paths: no DISPLAY" >&2; exit 1; }
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
+checks_begin long_paths
 installer_geometry "$layout_geometry"
 
 install_folder=$QUENLO_WINE_ROOT/drive_d/Quenlo
@@ -69,8 +67,4 @@ for round in first second; do
   check "$round install: the Chinese path lands as written" test -d "$install_folder/中文目录"
 done
 
-if ((failures)); then
-  echo "long_paths: $failures check(s) failed; screenshots in $artifacts" >&2
-  exit 1
-fi
-echo "long_paths: all checks passed"
+checks_end
