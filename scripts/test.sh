@@ -24,18 +24,30 @@ preset() {  # preset NAME: configure, build, test
 # The 32-bit build is always built: it is what ships. Where Wine's 32-bit side cannot start, the
 # same sources are built for 64-bit Windows (preset windows64) and their tests run under 64-bit
 # Wine, all but those that hold only in a 32-bit process; where that cannot run either, the stage
-# builds everything and says loudly that nothing ran.
+# builds everything and says loudly that nothing ran. Wine "runs" only once it has made its
+# prefix and started a program in it: some sandboxes start its server but not its programs.
+
+# Empty when Wine of that width runs programs here, once it has made its prefix; else why not.
+wine_why_not() {  # wine_why_not win32|win64
+  local width=${1#win}-bit
+  if ! (export QUENLO_WINE_ARCH=$1 && source scripts/wine.sh && wine_runs_here); then
+    (export QUENLO_WINE_ARCH=$1 && source scripts/wine.sh && echo "$wine_cannot_run")
+  elif ! QUENLO_WINE_ARCH=$1 bash scripts/wine.sh prefix; then
+    echo "Wine's $width side starts, but could not make its prefix and run a program in it (wine.sh says why above)"
+  fi
+}
+
 windows() {
   cmake --preset windows -DQUENLO_PAYLOAD_DIR= >/dev/null &&
     cmake --build --preset windows -j "$QUENLO_JOBS" || return 1
-  if (source scripts/wine.sh && wine_runs_here); then
+  local why why64 left_out
+  why=$(wine_why_not win32)
+  if [[ -z $why ]]; then
     bash scripts/wine.sh session ctest --preset windows -j "$QUENLO_JOBS"
     return
   fi
-  local why why64 left_out
-  why=$(source scripts/wine.sh && echo "$wine_cannot_run")
-  if ! (QUENLO_WINE_ARCH=win64 && source scripts/wine.sh && wine_runs_here); then
-    why64=$(QUENLO_WINE_ARCH=win64 && source scripts/wine.sh && echo "$wine_cannot_run")
+  why64=$(wine_why_not win64)
+  if [[ -n $why64 ]]; then
     not_run+=("windows tests: $why, and $why64")
     echo "windows: built; its tests under Wine were NOT run: ${not_run[-1]#*: }"
     return 0

@@ -46,14 +46,37 @@ wine_locale_folder=$QUENLO_WINE_ROOT/locale
 wine_locale=(LOCPATH="$wine_locale_folder" LC_ALL=zh_CN.UTF-8)
 
 # Raise the number when the steps of wine_make_prefix change, so existing prefixes are made again.
-wine_prefix_version="quenlo-wine-prefix 1"
+wine_prefix_version="quenlo-wine-prefix 2"
 wine_prefix_ready() {
   [[ -f $wine_locale_folder/zh_CN.UTF-8/LC_CTYPE && -f $WINEPREFIX/.quenlo-ready &&
     $(<"$WINEPREFIX/.quenlo-ready") == "$wine_prefix_version" ]]
 }
 
+# Each step of making the prefix: its output goes to the log, and a failed step says which it was
+# and shows the log's end, as Wine's own messages are the only clue to what went wrong.
+wine_prefix_log=$QUENLO_WINE_ROOT/$(basename "$WINEPREFIX")-prefix.log
+wine_prefix_step() {  # wine_prefix_step DESCRIPTION COMMAND [ARGS...]
+  local what=$1 status=0
+  shift
+  echo "== $what: $*" >>"$wine_prefix_log"
+  "$@" </dev/null >>"$wine_prefix_log" 2>&1 || status=$?
+  ((status == 0)) && return 0
+  {
+    echo "wine.sh: making the prefix $WINEPREFIX failed: $what (exit $status); the end of $wine_prefix_log:"
+    tail -n 25 "$wine_prefix_log" | sed 's/^/  | /'
+    echo "  | $(uname -srm); /tmp: $(df -h /tmp 2>/dev/null | sed -n 2p); $(grep -E ' /tmp | / ' /proc/mounts | paste -sd ';')"
+  } >&2
+  return 1
+}
+# Wine's server keeps running for a few seconds after the last program; the registry reaches the
+# disk when it ends.
+wine_prefix_server_end() {
+  timeout 60 "$wine_server" -w || "$wine_server" -k || true
+}
+
 # Makes the locale and the prefix unless they are ready; one maker at a time. Runs in a process
-# of its own (wine.sh prefix), where a failed step always stops it.
+# of its own (wine.sh prefix), where a failed step always stops it. Ends by running a Windows
+# program, so a prefix counts as ready only once Wine has started one in it.
 wine_make_prefix() {
   mkdir -p "$QUENLO_WINE_ROOT" "$HOME"
   exec 9>"$QUENLO_WINE_ROOT/.wine-prefix.lock"
@@ -69,10 +92,13 @@ wine_make_prefix() {
 
   rm -rf "$WINEPREFIX"  # an older one, or what an interrupted run left
   echo "wine.sh: creating $WINEPREFIX" >&2
-  "$wine_loader" wineboot -i </dev/null >/dev/null 2>&1 || true
-  # The registry reaches the disk when the server ends.
-  timeout 60 "$wine_server" -w || "$wine_server" -k || true
-  [[ -f $WINEPREFIX/system.reg ]] || { echo "wine.sh: wineboot made no prefix" >&2; return 1; }
+  : >"$wine_prefix_log"
+  # wineboot's status says little (it fails for a missing optional part); the registry it
+  # leaves behind is what counts.
+  wine_prefix_step "wineboot" "$wine_loader" wineboot -i || true
+  wine_prefix_server_end
+  [[ -f $WINEPREFIX/system.reg ]] ||
+    { wine_prefix_step "wineboot made no registry" false; return 1; }
 
   # Wine links these to folders in $HOME; real folders keep shortcuts and files in the prefix.
   local folder users=$WINEPREFIX/drive_c/users
@@ -85,15 +111,20 @@ wine_make_prefix() {
 
   # Without a window manager closing a window otherwise takes seconds; a crash must not open a
   # dialog that waits forever.
-  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-    </dev/null >/dev/null 2>&1
-  "$wine_loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    </dev/null >/dev/null 2>&1
+  wine_prefix_step "setting the window manager off" "$wine_loader" reg add \
+    'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || return 1
+  wine_prefix_step "setting the crash dialog off" "$wine_loader" reg add \
+    'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || return 1
 
   mkdir -p "$QUENLO_WINE_ROOT/drive_d"
   ln -sfn "$QUENLO_WINE_ROOT/drive_d" "$WINEPREFIX/dosdevices/d:"
 
-  timeout 60 "$wine_server" -w || "$wine_server" -k || true
+  wine_prefix_step "running a Windows program (cmd)" "$wine_loader" cmd /c echo quenlo-wine-runs ||
+    return 1
+  grep -q quenlo-wine-runs "$wine_prefix_log" ||
+    { wine_prefix_step "cmd printed nothing" false; return 1; }
+
+  wine_prefix_server_end
   echo "$wine_prefix_version" >"$WINEPREFIX/.quenlo-ready"
 }
 
