@@ -11,6 +11,8 @@
 //   straight back to its end, as the heap of an installer that has just started does; left to a
 //   heap that earlier rows have fragmented, the pack's 10,000 small allocations measure the
 //   allocator's state, not the pack;
+// - both copy through the cache: one memcpy of a whole image would otherwise use stores that no
+//   copy of a single entry gets (see kRowEnvironment);
 // - tar and the pack extract into freshly emptied folders on the same file system, from an
 //   archive in the page cache and an image in memory; tar -cf and AddFolder read the same tree.
 
@@ -48,11 +50,17 @@ constexpr int kMinRounds = 41;
 constexpr int kMaxRounds = 1000;
 constexpr double kRowSeconds = 4.0;
 
-// The heap of a row's process: no block mapped on its own, nothing handed back to the system,
-// and no per-size caches that keep freed blocks apart from their neighbours.
-constexpr const char* kCleanHeap =
+// A row's process. Its heap: no block mapped on its own, nothing handed back to the system, and
+// no per-size caches that keep freed blocks apart from their neighbours. Its copies: through the
+// cache, whatever their size. The C library copies a block larger than the cache with stores
+// that bypass it, so one memcpy of a whole image writes memory faster than any copy of one
+// entry's bytes can (measured here: 10,000 copies of 4 KiB took 1.17 times one copy of the same
+// 40 MiB, and 1.04 times with the threshold raised), and the ratio would weigh the store
+// instructions, not the pack.
+constexpr const char* kRowEnvironment =
     "GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=0xffffffffffff:"
-    "glibc.malloc.mxfast=0:glibc.malloc.tcache_count=0";
+    "glibc.malloc.mxfast=0:glibc.malloc.tcache_count=0:"
+    "glibc.cpu.x86_non_temporal_threshold=0xffffffffff";
 constexpr const char* kRowOption = "--row";
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -268,7 +276,7 @@ ByteArray ReadImage(const PayloadFiles& files) {
   return image;
 }
 
-// One row, in this process (started with kCleanHeap by the main one).
+// One row, in this process (started with kRowEnvironment by the main one).
 int MeasureOneRow(const std::string& payload, const std::string& operation,
                   const PayloadFiles& files) {
   for (const auto& pair : kInMemoryPairs) {
@@ -340,7 +348,8 @@ int main(int argc, char** argv) {
     }
     for (const char* operation : operations) {
       if (!Selected(payload.name, operation, filter)) continue;
-      if (!Run("/proc/self/exe", {kRowOption, payload.name, operation, files.base}, {kCleanHeap})) {
+      if (!Run("/proc/self/exe", {kRowOption, payload.name, operation, files.base},
+               {kRowEnvironment})) {
         Fail(payload.name + "/" + operation + " failed");
       }
     }
