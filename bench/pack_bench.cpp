@@ -13,10 +13,12 @@
 //   allocator's state, not the pack;
 // - both copy through the cache: one memcpy of a whole image would otherwise use stores that no
 //   copy of a single entry gets (see kRowEnvironment);
+// - both run on the same processor (see PinToOneProcessor);
 // - tar and the pack extract into freshly emptied folders on the same file system, from an
 //   archive in the page cache and an image in memory; tar -cf and AddFolder read the same tree.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -125,7 +127,18 @@ struct OnDisk {
   std::int32_t count = 0;
 };
 
+// Evicts the image rows' data from every cache level, so that each side of a pair starts from
+// main memory: otherwise what the previous side left in the last-level cache, which holds most
+// of an image, speeds up whichever side runs next.
+void Evict() {
+  static std::vector<std::uint64_t> other(std::size_t{128} << 20 >> 3, 1);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < other.size(); i += 8) sum += other[i];
+  Escape(&sum);
+}
+
 double Copy(InMemory& m) {
+  Evict();
   return Timed([&] {
     std::memcpy(m.copy.data(), m.image.data(), m.image.size());
     Escape(m.copy.data());
@@ -137,6 +150,7 @@ double Copy(InMemory& m) {
 // as the copy reference frees nothing either.
 double Load(InMemory& m) {
   m.scratch.Clear();
+  Evict();
   return Timed([&] {
     m.scratch.LoadFromBytes(m.image);
     return m.scratch.Count() == m.count;
@@ -145,6 +159,7 @@ double Load(InMemory& m) {
 
 double Save(InMemory& m) {
   ByteArray image;  // freed after the clock stops
+  Evict();
   return Timed([&] {
     image = m.loaded.SaveToBytes();
     return image.size() == m.image.size();
@@ -261,6 +276,18 @@ bool Selected(const std::string& payload, const char* operation, const std::stri
   return (payload + "/" + operation).find(filter) != std::string::npos;
 }
 
+// Keeps the row, and the tar processes it starts, on the processor it runs on now. On a shared
+// machine some processors are slower than others for minutes at a time; a row process otherwise
+// stays on one while each tar it starts lands on any, and the ratio weighs the processors.
+void PinToOneProcessor() {
+  const int processor = ::sched_getcpu();
+  if (processor < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  ::sched_setaffinity(0, sizeof set, &set);
+}
+
 // Where a payload's files lie: base.pack, base-tree, base.tar, made by the main process.
 struct PayloadFiles {
   std::string base;
@@ -279,6 +306,7 @@ ByteArray ReadImage(const PayloadFiles& files) {
 // One row, in this process (started with kRowEnvironment by the main one).
 int MeasureOneRow(const std::string& payload, const std::string& operation,
                   const PayloadFiles& files) {
+  PinToOneProcessor();
   for (const auto& pair : kInMemoryPairs) {
     if (operation != pair.operation) continue;
     InMemory m;
