@@ -149,6 +149,31 @@ TEST(PackReader, CutOffImageKeepsRecordedSize) {
   entries = Entries(pack);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].size, 0);
+
+  // Cut right behind the name's zero unit: the name is still found.
+  shortDir.resize(36 + 4);
+  pack.LoadFromBytes(shortDir);
+  entries = Entries(pack);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, AsciiName("a"));
+  EXPECT_EQ(entries[0].size, 0);
+}
+
+// Names of every length put their zero unit at every position relative to where the search for it
+// begins, and data offsets with zero bytes right behind it.
+TEST(PackReader, NamesOfEveryLengthEndAtTheirZeroUnit) {
+  ImageBuilder builder;
+  std::vector<PackEntry> expected;
+  for (int length = 1; length <= 20; ++length) {
+    const auto name = AsciiName(std::string(static_cast<std::size_t>(length), 'n'));
+    // Every other entry is empty, so offsets repeat and some end in a zero byte.
+    const auto data = length % 2 == 0 ? Bytes({}) : Bytes(std::string(256, char('a' + length)));
+    builder.Entry(name, data);
+    expected.push_back({name, static_cast<std::int32_t>(data.size()), data});
+  }
+  ResourcePack pack;
+  pack.LoadFromBytes(builder.Build());
+  EXPECT_EQ(Entries(pack), expected);
 }
 
 TEST(PackReader, DirectoryOffsetAndTrailingDirectoryBytesAreIgnored) {
