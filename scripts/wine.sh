@@ -59,10 +59,11 @@ wine_prefix_step() {  # wine_prefix_step DESCRIPTION COMMAND [ARGS...]
   local what=$1 status=0
   shift
   echo "== $what: $*" >>"$wine_prefix_log"
-  "$@" </dev/null >>"$wine_prefix_log" 2>&1 || status=$?
+  # A Wine that hangs where it cannot work must not hold the test run until its own time is up.
+  timeout 300 "$@" </dev/null >>"$wine_prefix_log" 2>&1 || status=$?
   ((status == 0)) && return 0
   {
-    echo "wine.sh: making the prefix $WINEPREFIX failed: $what (exit $status); the end of $wine_prefix_log:"
+    echo "wine.sh: making the prefix $WINEPREFIX failed: $what (exit $status$( ((status == 124)) && echo ", timed out after 300 s")); the end of $wine_prefix_log:"
     tail -n 25 "$wine_prefix_log" | sed 's/^/  | /'
     echo "  | $(uname -srm); /tmp: $(df -h /tmp 2>/dev/null | sed -n 2p); $(grep -E ' /tmp | / ' /proc/mounts | paste -sd ';')"
   } >&2
