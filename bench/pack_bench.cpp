@@ -3,8 +3,9 @@
 //
 // The machine is shared, so every figure is a ratio taken from pairs: each round runs the
 // operation and its reference right after one another, in alternating order, and a row's ratio
-// comes from many rounds (see Summary). Noise that hits one round moves one sample, not the result.
-// Both sides of a pair pay the same costs:
+// comes from many rounds (see Summary), in several processes for the image rows (see
+// kImageRowProcesses). Noise that hits one round moves one sample, not the result. Both sides of a
+// pair pay the same costs:
 // - they write into memory that is already mapped: a page fault here costs more than copying the
 //   page, and whether a round takes them would otherwise depend on what the allocator did before;
 // - every row runs in a process of its own whose heap holds nothing else and gives freed blocks
@@ -44,13 +45,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per row: at least kMinRounds, then more until the row has run for kRowSeconds. The
+// Rounds per process: at least kMinRounds, then more until it has run for its seconds. The
 // extraction and import rounds are long and their tar references start a process each, so the
 // median needs the extra rounds to hold still between runs.
 constexpr int kWarmUpRounds = 3;
 constexpr int kMinRounds = 41;
 constexpr int kMaxRounds = 1000;
-constexpr double kRowSeconds = 4.0;
+// An image row runs in several processes one after the other, each on the processor it starts
+// on, and takes the median of their ratios: a process that shares its processor with other work
+// for its whole life moves one of them, not the row. A file row's fastest rounds need no more.
+constexpr int kImageRowProcesses = 5;
+constexpr double kImageProcessSeconds = 0.8;
+constexpr double kFileRowSeconds = 4.0;
 
 // A row's process. Its heap: no block mapped on its own, nothing handed back to the system, and
 // no per-size caches that keep freed blocks apart from their neighbours. Its copies: through the
@@ -91,6 +97,34 @@ bool Run(const char* program, const std::vector<std::string>& args,
   if (::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), env.data()) != 0) return false;
   int status = 0;
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Run, keeping what the program writes to its standard output.
+bool RunCapturing(const char* program, const std::vector<std::string>& args,
+                  std::vector<const char*> extraEnvironment, std::string& output) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  ::posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> env = Environment(std::move(extraEnvironment));
+  pid_t pid = 0;
+  const bool started =
+      ::posix_spawnp(&pid, program, &actions, nullptr, argv.data(), env.data()) == 0;
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  char buffer[256];
+  for (ssize_t n; started && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  return started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 bool RunTar(const std::vector<std::string>& args) { return Run("tar", args); }
@@ -194,8 +228,9 @@ double Import(OnDisk& d) {
   return Timed([&] { return d.scratch.AddFolder(folder) && d.scratch.Count() == d.count + 1; });
 }
 
-// How a row's rounds become its ratio. Image rounds take milliseconds and run by the hundred:
-// the median of their ratios cancels what drifts between rounds. File rounds take up to a second,
+// How a process's rounds become its ratio. Image rounds take milliseconds and run by the hundred:
+// the median of their ratios cancels what drifts between rounds; the row is the median of its
+// processes'. File rounds take up to a second,
 // run a few dozen times, and other programs' disk and processor use only ever adds to them: the
 // ratio of the fastest round of each side is the cost without that, and held still between runs
 // where the median of ratios moved by a third.
@@ -229,8 +264,15 @@ double Quantile(std::vector<double> values, double q) {
   return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
+// One process's share of a row: its ratio, the times it comes from and the quartiles of the
+// per-round ratios; a line for the main process, which sums the processes up.
+struct ProcessResult {
+  double ratio, opSeconds, refSeconds, q1, q3;
+};
+
 template <class Subject>
-void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& subject) {
+void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& subject,
+                double seconds) {
   const std::string name = payload + "/" + pair.operation;
   std::vector<double> op, ref, ratio;
   const Clock::time_point start = Clock::now();
@@ -250,23 +292,19 @@ void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& 
     ref.push_back(r);
     ratio.push_back(o / r);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= kRowSeconds) break;
+    if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= seconds) break;
   }
-  const double limit = payload == "a" ? pair.limitA : pair.limitB;
   const bool fastest = pair.summary == Summary::kFastestRounds;
   const double at = fastest ? 0.0 : 0.5;
-  const double opSeconds = Quantile(op, at);
-  const double refSeconds = Quantile(ref, at);
-  const double result = fastest ? opSeconds / refSeconds : Quantile(ratio, 0.5);
-  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %-6s %s\n",
-              payload.c_str(), pair.operation, 1e3 * opSeconds, pair.reference, 1e3 * refSeconds,
-              result, Quantile(ratio, 0.25), Quantile(ratio, 0.75), limit,
-              result <= limit ? "ok" : "MISSED", fastest ? "fastest" : "median");
-  std::fflush(stdout);
+  const ProcessResult result{fastest ? Quantile(op, 0) / Quantile(ref, 0) : Quantile(ratio, 0.5),
+                             Quantile(op, at), Quantile(ref, at), Quantile(ratio, 0.25),
+                             Quantile(ratio, 0.75)};
+  std::printf("%.9g %.9g %.9g %.9g %.9g\n", result.ratio, result.opSeconds, result.refSeconds,
+              result.q1, result.q3);
   std::fprintf(stderr,
-               "%s vs %s: %zu rounds; ms min/median/max %.2f/%.2f/%.2f vs %.2f/%.2f/%.2f; median "
-               "ratio %.3f, ratio of fastest %.3f\n",
-               name.c_str(), pair.reference, ratio.size(), 1e3 * Quantile(op, 0),
+               "%s vs %s: %zu rounds on processor %d; ms min/median/max %.2f/%.2f/%.2f vs "
+               "%.2f/%.2f/%.2f; median ratio %.3f, ratio of fastest %.3f\n",
+               name.c_str(), pair.reference, ratio.size(), ::sched_getcpu(), 1e3 * Quantile(op, 0),
                1e3 * Quantile(op, 0.5), 1e3 * Quantile(op, 1), 1e3 * Quantile(ref, 0),
                1e3 * Quantile(ref, 0.5), 1e3 * Quantile(ref, 1), Quantile(ratio, 0.5),
                Quantile(op, 0) / Quantile(ref, 0));
@@ -314,7 +352,7 @@ int MeasureOneRow(const std::string& payload, const std::string& operation,
     m.copy.assign(m.image.size(), 0);
     m.loaded.LoadFromBytes(m.image);
     m.count = m.loaded.Count();
-    MeasureRow(payload, pair, m);
+    MeasureRow(payload, pair, m, kImageProcessSeconds);
     return 0;
   }
   for (const auto& pair : kOnDiskPairs) {
@@ -326,12 +364,43 @@ int MeasureOneRow(const std::string& payload, const std::string& operation,
     d.created = files.base + "-created.tar";
     d.loaded.LoadFromBytes(ReadImage(files));
     d.count = d.loaded.Count();
-    MeasureRow(payload, pair, d);
+    MeasureRow(payload, pair, d, kFileRowSeconds);
     RemoveTree(d.out);
     std::remove(d.created.c_str());
     return 0;
   }
   Fail("no row " + payload + "/" + operation);
+}
+
+// A row in processes of its own, one after the other, and its line of the table: the median of
+// the processes' figures.
+template <class Subject>
+void RunRow(const std::string& payload, const Pair<Subject>& pair, int processes,
+            const PayloadFiles& files) {
+  std::vector<double> ratio, op, ref, q1, q3;
+  for (int process = 0; process < processes; ++process) {
+    std::string output;
+    ProcessResult r{};
+    if (!RunCapturing("/proc/self/exe", {kRowOption, payload, pair.operation, files.base},
+                      {kRowEnvironment}, output) ||
+        std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf", &r.ratio, &r.opSeconds, &r.refSeconds,
+                    &r.q1, &r.q3) != 5) {
+      Fail(payload + "/" + pair.operation + " failed");
+    }
+    ratio.push_back(r.ratio);
+    op.push_back(r.opSeconds);
+    ref.push_back(r.refSeconds);
+    q1.push_back(r.q1);
+    q3.push_back(r.q3);
+  }
+  const double limit = payload == "a" ? pair.limitA : pair.limitB;
+  const double result = Quantile(ratio, 0.5);
+  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %-6s %s\n",
+              payload.c_str(), pair.operation, 1e3 * Quantile(op, 0.5), pair.reference,
+              1e3 * Quantile(ref, 0.5), result, Quantile(q1, 0.5), Quantile(q3, 0.5), limit,
+              result <= limit ? "ok" : "MISSED",
+              pair.summary == Summary::kFastestRounds ? "fastest" : "median");
+  std::fflush(stdout);
 }
 
 std::string MakeWorkFolder() {
@@ -360,9 +429,6 @@ int main(int argc, char** argv) {
   std::printf("%-8s %-14s %10s  %-8s %10s  %6s  %-11s %-12s %s\n", "payload", "operation", "ms",
               "reference", "ms", "ratio", "q1-q3", "target", "ratio of");
   std::fflush(stdout);
-  std::vector<const char*> operations;
-  for (const auto& pair : kInMemoryPairs) operations.push_back(pair.operation);
-  for (const auto& pair : kOnDiskPairs) operations.push_back(pair.operation);
   for (const Payload& payload : {InstallerLikePayload(), ManySmallFilesPayload()}) {
     const PayloadFiles files{work + "/" + payload.name};
     if (!platform::WriteFileBytes(platform::posix::HostPathToAnsi(files.Image()),
@@ -374,12 +440,13 @@ int main(int argc, char** argv) {
     if (!RunTar({"-cf", files.Archive(), "-C", files.Tree(), "."})) {
       Fail("tar is needed for the references");
     }
-    for (const char* operation : operations) {
-      if (!Selected(payload.name, operation, filter)) continue;
-      if (!Run("/proc/self/exe", {kRowOption, payload.name, operation, files.base},
-               {kRowEnvironment})) {
-        Fail(payload.name + "/" + operation + " failed");
+    for (const auto& pair : kInMemoryPairs) {
+      if (Selected(payload.name, pair.operation, filter)) {
+        RunRow(payload.name, pair, kImageRowProcesses, files);
       }
+    }
+    for (const auto& pair : kOnDiskPairs) {
+      if (Selected(payload.name, pair.operation, filter)) RunRow(payload.name, pair, 1, files);
     }
   }
   RemoveTree(work);
