@@ -3,9 +3,8 @@
 //
 // The machine is shared, so every figure is a ratio taken from pairs: each round runs the
 // operation and its reference right after one another, in alternating order, and a row's ratio
-// comes from many rounds (see Summary), in several processes for the image rows (see
-// kImageRowProcesses). Noise that hits one round moves one sample, not the result. Both sides of a
-// pair pay the same costs:
+// comes from many rounds (see Summary) in several processes (see kRowProcesses). Noise that hits
+// one round moves one sample, not the result. Both sides of a pair pay the same costs:
 // - they write into memory that is already mapped: a page fault here costs more than copying the
 //   page, and whether a round takes them would otherwise depend on what the allocator did before;
 // - every row runs in a process of its own whose heap holds nothing else and gives freed blocks
@@ -45,18 +44,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per process: at least kMinRounds, then more until it has run for its seconds. The
-// extraction and import rounds are long and their tar references start a process each, so the
-// median needs the extra rounds to hold still between runs.
+// Every row runs in several processes one after the other, each on the processor it starts on,
+// and takes the median of their ratios: a process that shares its processor with other work for
+// its whole life moves one of them, not the row. Each runs at least kMinRounds rounds, then more
+// until it has run for kProcessSeconds.
+constexpr int kRowProcesses = 5;
 constexpr int kWarmUpRounds = 3;
-constexpr int kMinRounds = 41;
+constexpr int kMinRounds = 15;
 constexpr int kMaxRounds = 1000;
-// An image row runs in several processes one after the other, each on the processor it starts
-// on, and takes the median of their ratios: a process that shares its processor with other work
-// for its whole life moves one of them, not the row. A file row's fastest rounds need no more.
-constexpr int kImageRowProcesses = 5;
-constexpr double kImageProcessSeconds = 0.8;
-constexpr double kFileRowSeconds = 4.0;
+constexpr double kProcessSeconds = 0.8;
 
 // A row's process. Its heap: no block mapped on its own, nothing handed back to the system, and
 // no per-size caches that keep freed blocks apart from their neighbours. Its copies: through the
@@ -228,12 +224,11 @@ double Import(OnDisk& d) {
   return Timed([&] { return d.scratch.AddFolder(folder) && d.scratch.Count() == d.count + 1; });
 }
 
-// How a process's rounds become its ratio. Image rounds take milliseconds and run by the hundred:
-// the median of their ratios cancels what drifts between rounds; the row is the median of its
-// processes'. File rounds take up to a second,
-// run a few dozen times, and other programs' disk and processor use only ever adds to them: the
-// ratio of the fastest round of each side is the cost without that, and held still between runs
-// where the median of ratios moved by a third.
+// How a process's rounds become its ratio; the row takes the median of its processes' ratios.
+// Image rounds take milliseconds and run by the dozen: the median of their ratios cancels what
+// drifts between rounds. File rounds take up to half a second, and other programs' disk and
+// processor use only ever adds to them: the ratio of the fastest round of each side is the cost
+// without that, and held still between runs where the median of ratios moved by a third.
 enum class Summary { kMedianRatio, kFastestRounds };
 
 template <class Subject>
@@ -271,8 +266,7 @@ struct ProcessResult {
 };
 
 template <class Subject>
-void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& subject,
-                double seconds) {
+void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& subject) {
   const std::string name = payload + "/" + pair.operation;
   std::vector<double> op, ref, ratio;
   const Clock::time_point start = Clock::now();
@@ -292,7 +286,7 @@ void MeasureRow(const std::string& payload, const Pair<Subject>& pair, Subject& 
     ref.push_back(r);
     ratio.push_back(o / r);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= seconds) break;
+    if (static_cast<int>(ratio.size()) >= kMinRounds && elapsed >= kProcessSeconds) break;
   }
   const bool fastest = pair.summary == Summary::kFastestRounds;
   const double at = fastest ? 0.0 : 0.5;
@@ -352,7 +346,7 @@ int MeasureOneRow(const std::string& payload, const std::string& operation,
     m.copy.assign(m.image.size(), 0);
     m.loaded.LoadFromBytes(m.image);
     m.count = m.loaded.Count();
-    MeasureRow(payload, pair, m, kImageProcessSeconds);
+    MeasureRow(payload, pair, m);
     return 0;
   }
   for (const auto& pair : kOnDiskPairs) {
@@ -364,7 +358,7 @@ int MeasureOneRow(const std::string& payload, const std::string& operation,
     d.created = files.base + "-created.tar";
     d.loaded.LoadFromBytes(ReadImage(files));
     d.count = d.loaded.Count();
-    MeasureRow(payload, pair, d, kFileRowSeconds);
+    MeasureRow(payload, pair, d);
     RemoveTree(d.out);
     std::remove(d.created.c_str());
     return 0;
@@ -375,10 +369,9 @@ int MeasureOneRow(const std::string& payload, const std::string& operation,
 // A row in processes of its own, one after the other, and its line of the table: the median of
 // the processes' figures.
 template <class Subject>
-void RunRow(const std::string& payload, const Pair<Subject>& pair, int processes,
-            const PayloadFiles& files) {
+void RunRow(const std::string& payload, const Pair<Subject>& pair, const PayloadFiles& files) {
   std::vector<double> ratio, op, ref, q1, q3;
-  for (int process = 0; process < processes; ++process) {
+  for (int process = 0; process < kRowProcesses; ++process) {
     std::string output;
     ProcessResult r{};
     if (!RunCapturing("/proc/self/exe", {kRowOption, payload, pair.operation, files.base},
@@ -442,11 +435,11 @@ int main(int argc, char** argv) {
     }
     for (const auto& pair : kInMemoryPairs) {
       if (Selected(payload.name, pair.operation, filter)) {
-        RunRow(payload.name, pair, kImageRowProcesses, files);
+        RunRow(payload.name, pair, files);
       }
     }
     for (const auto& pair : kOnDiskPairs) {
-      if (Selected(payload.name, pair.operation, filter)) RunRow(payload.name, pair, 1, files);
+      if (Selected(payload.name, pair.operation, filter)) RunRow(payload.name, pair, files);
     }
   }
   RemoveTree(work);

@@ -2,8 +2,8 @@
 # Benchmarks of the pack against a plain copy of the bytes and tar, on two payloads the benchmark
 # makes itself. Prints one line per operation: the times of operation and reference, their ratio,
 # the quartiles of the per-round ratios, the target, and what the ratio is of: the median of the
-# per-round ratios (image rows, taken in five processes and the median of those; median times), or
-# the fastest round of each side (file rows; fastest times). Then the peak memory of loading and
+# per-round ratios (image rows; median times), or the fastest round of each side (file rows;
+# fastest times), each figure the median over five processes. Then the peak memory of loading and
 # extracting. An argument picks the rows whose name holds it (e.g. b/ or Extract). Operation and
 # reference interleave in processes of the benchmark's own, so the ratios hold on a busy machine;
 # the milliseconds do not.
