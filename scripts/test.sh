@@ -25,15 +25,19 @@ preset() {  # preset NAME: configure, build, test
 # same sources are built for 64-bit Windows (preset windows64) and their tests run under 64-bit
 # Wine, all but those that hold only in a 32-bit process; where that cannot run either, the stage
 # builds everything and says loudly that nothing ran. Wine "runs" only once it has made its
-# prefix and started a program in it: some sandboxes start its server but not its programs.
+# prefix, started a program in it and started a session: some sandboxes start its server but not
+# its programs.
 
-# Empty when Wine of that width runs programs here, once it has made its prefix; else why not.
+# Empty when Wine of that width runs programs and sessions here, once it has made its prefix; else
+# why not.
 wine_why_not() {  # wine_why_not win32|win64
   local width=${1#win}-bit
   if ! (export QUENLO_WINE_ARCH=$1 && source scripts/wine.sh && wine_runs_here); then
     (export QUENLO_WINE_ARCH=$1 && source scripts/wine.sh && echo "$wine_cannot_run")
   elif ! QUENLO_WINE_ARCH=$1 bash scripts/wine.sh prefix; then
     echo "Wine's $width side starts, but could not make its prefix and run a program in it (wine.sh says why above)"
+  elif ! QUENLO_WINE_ARCH=$1 bash scripts/wine.sh session true; then
+    echo "Wine's $width side made its prefix, but a session (a virtual display and Wine's services) could not start (wine.sh says why above)"
   fi
 }
 

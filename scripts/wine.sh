@@ -213,8 +213,10 @@ if ! (return 0 2>/dev/null); then
       trap 'exit 143' TERM HUP
       wine_session_display
       # Warm: otherwise Wine's background services hold the command's output open.
-      "$wine_server" -p </dev/null >/dev/null 2>&1
-      "$wine_loader" wineboot </dev/null >/dev/null 2>&1
+      "$wine_server" -p </dev/null >/dev/null 2>&1 ||
+        { echo "wine.sh: wineserver -p failed to start the server" >&2; exit 1; }
+      timeout 300 "$wine_loader" wineboot </dev/null >/dev/null 2>&1 ||
+        { echo "wine.sh: wineboot failed to start Wine's services (exit $?)" >&2; exit 1; }
       status=0
       "$@" || status=$?
       exit "$status"
