@@ -83,27 +83,17 @@ std::vector<char*> Environment(std::vector<const char*> extra) {
   return env;
 }
 
+// Runs a program and waits for it; with output given, keeps what it writes to its standard output.
 bool Run(const char* program, const std::vector<std::string>& args,
-         std::vector<const char*> extraEnvironment = {}) {
-  std::vector<char*> argv{const_cast<char*>(program)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> env = Environment(std::move(extraEnvironment));
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), env.data()) != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Run, keeping what the program writes to its standard output.
-bool RunCapturing(const char* program, const std::vector<std::string>& args,
-                  std::vector<const char*> extraEnvironment, std::string& output) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return false;
+         std::vector<const char*> extraEnvironment = {}, std::string* output = nullptr) {
+  int pipeEnds[2] = {-1, -1};
+  if (output != nullptr && ::pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  ::posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  if (output != nullptr) {
+    ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    ::posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  }
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -112,12 +102,14 @@ bool RunCapturing(const char* program, const std::vector<std::string>& args,
   const bool started =
       ::posix_spawnp(&pid, program, &actions, nullptr, argv.data(), env.data()) == 0;
   ::posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  char buffer[256];
-  for (ssize_t n; started && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(n));
+  if (output != nullptr) {
+    ::close(pipeEnds[1]);
+    char buffer[256];
+    for (ssize_t n; started && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+      output->append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
   }
-  ::close(pipeEnds[0]);
   int status = 0;
   return started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
@@ -374,8 +366,8 @@ void RunRow(const std::string& payload, const Pair<Subject>& pair, const Payload
   for (int process = 0; process < kRowProcesses; ++process) {
     std::string output;
     ProcessResult r{};
-    if (!RunCapturing("/proc/self/exe", {kRowOption, payload, pair.operation, files.base},
-                      {kRowEnvironment}, output) ||
+    if (!Run("/proc/self/exe", {kRowOption, payload, pair.operation, files.base}, {kRowEnvironment},
+             &output) ||
         std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf", &r.ratio, &r.opSeconds, &r.refSeconds,
                     &r.q1, &r.q3) != 5) {
       Fail(payload + "/" + pair.operation + " failed");
@@ -434,9 +426,7 @@ int main(int argc, char** argv) {
       Fail("tar is needed for the references");
     }
     for (const auto& pair : kInMemoryPairs) {
-      if (Selected(payload.name, pair.operation, filter)) {
-        RunRow(payload.name, pair, files);
-      }
+      if (Selected(payload.name, pair.operation, filter)) RunRow(payload.name, pair, files);
     }
     for (const auto& pair : kOnDiskPairs) {
       if (Selected(payload.name, pair.operation, filter)) RunRow(payload.name, pair, files);
