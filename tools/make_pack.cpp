@@ -51,8 +51,8 @@ bool IsDeviceName(std::string part) {
          part[3] >= '1' && part[3] <= '9';
 }
 
-// The parts of a relative path, split at its slashes.
-std::vector<std::string> Parts(const std::string& relative) {
+// The components of a relative path, split at its slashes.
+std::vector<std::string> PathComponents(const std::string& relative) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= relative.size()) {
@@ -169,7 +169,7 @@ std::string LacksCodePage(const Item& item, Listing&) {
 }
 
 std::string BadPart(const Item& item, Listing&) {
-  for (const std::string& part : Parts(item.relative)) {
+  for (const std::string& part : PathComponents(item.relative)) {
     for (unsigned char c : part) {
       if (c < 0x20) return "it has a control character, which Windows does not allow in names";
       if (std::string_view("<>:\"|?*\\").find(static_cast<char>(c)) != std::string_view::npos) {
