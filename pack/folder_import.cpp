@@ -8,7 +8,9 @@ namespace pack {
 bool ResourcePack::AddFolder(Text& folder, Text* lastName) {
   if (folder.empty() || entries_.empty()) return false;
   const Text base = folder;
-  if (platform::TextRight(folder, 1) != "\\") folder += "\\";
+  // A last byte of 0x5C may be the second byte of a two-byte character; only a backslash the
+  // character walk finds at the very end already ends the folder.
+  if (platform::FindTextReverse(folder, "\\") != platform::TextLength(folder)) folder += "\\";
   return WalkFolder(folder, base, lastName);
 }
 

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "image_builder.h"
 #include "pack/resource_pack.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "test_support.h"
 
@@ -145,6 +147,57 @@ TEST(PackFolderImport, CutsTheBaseOnlyFromTheStartOfThePath) {
     Text base = c.base;
     EXPECT_TRUE(pack.AddFolder(base)) << c.base;
     EXPECT_EQ(ImportedNames(pack), c.names) << c.base;
+  }
+}
+
+// The folder's text as characters, to show that a name below is what its comment says.
+std::u16string Wide(const Text& ansi) {
+  const auto units =
+      platform::MultiByteToWideChar(platform::kAnsiCodePage, ansi.c_str(), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  platform::MultiByteToWideChar(platform::kAnsiCodePage, ansi.c_str(), wide.data(), units);
+  wide.pop_back();
+  return wide;
+}
+
+// Many two-byte characters end in the byte of a backslash. A folder whose last character is one
+// still needs its backslash, or the walk searches the parent for names that begin like it.
+TEST(PackFolderImport, ALastCharacterEndingInTheByteOfABackslashIsNoBackslash) {
+  const struct {
+    Text within;  // a folder below the scratch folder that holds the test folder, or none
+    Text name;
+    std::u16string wide;  // within + name as characters
+  } cases[] = {
+      {"", "\xA0\x49\xDF\x5C", u"\u71DF\u904B"},        // 營運
+      {"\xE5\x5C", "v2 \xD5\x5C", u"\u9326v2 \u8AA0"},  // 錦\v2 誠
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Wide(c.within + c.name), c.wide);
+    for (const bool trailingBackslash : {false, true}) {
+      SCOPED_TRACE(trailingBackslash ? "with backslash" : "without backslash");
+      ScratchFolder scratch;
+      Text parent = scratch.path();
+      if (!c.within.empty()) {
+        parent = scratch / c.within;
+        ASSERT_TRUE(platform::MakeDirectory(parent));
+      }
+      MakeTree(parent, {{c.name + "\\", {}},
+                        {c.name + "\\a.txt", Bytes("a")},
+                        {c.name + "\\sub\\", {}},
+                        {c.name + "\\sub\\b.txt", Bytes("b")},
+                        {c.name + ".v1\\", {}},
+                        {c.name + ".v1\\old.txt", Bytes("old")},
+                        {c.name + ".txt", Bytes("beside")}});
+      const Text folder = parent + "\\" + c.name;
+      Text text = folder + (trailingBackslash ? "\\" : "");
+      ResourcePack pack;
+      pack.InitFromTemplate();
+      EXPECT_TRUE(pack.AddFolder(text));
+      EXPECT_EQ(text, folder + "\\");
+      EXPECT_EQ(ImportedNames(pack), trailingBackslash
+                                         ? (std::vector<Text>{"sub\\b.txt", "a.txt"})
+                                         : (std::vector<Text>{"\\sub\\b.txt", "\\a.txt"}));
+    }
   }
 }
 
