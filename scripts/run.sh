@@ -25,7 +25,8 @@ Quenlo.exe started, screenshots, and why a check failed.
   -h, --help        this text
 
 Environment: QUENLO_BUILD_DIR (default build/windows), QUENLO_WINE_ROOT (default build),
-QUENLO_JOBS (parallel build jobs, default: every core).
+QUENLO_JOBS (parallel build jobs, default: every core), QUENLO_RUN_PATIENCE (seconds the
+installer has to end after the click, default 300; it is stopped a few seconds later).
 EOF
 }
 misuse() {  # misuse MESSAGE
@@ -43,6 +44,8 @@ if [[ -z ${QUENLO_RUN_IN_SESSION:-} ]]; then
       *) misuse "unknown option: $1" ;;
     esac
   done
+  [[ ${QUENLO_RUN_PATIENCE:-300} =~ ^[0-9]+$ ]] ||
+    misuse "QUENLO_RUN_PATIENCE=$QUENLO_RUN_PATIENCE: not a number of seconds"
   if [[ -n $payload ]]; then
     [[ -d $payload ]] || misuse "--payload $payload: no such folder"
     payload=$(cd "$payload" && pwd)
@@ -106,8 +109,11 @@ echo "clicked the install button at $x,$y"
 answer_box=$build_folder/tests/installer/answer_message_box.exe
 messages=() last_box=
 ended() { ! installer_running; }
-for ((tenths = 0; tenths < 3000; tenths++)); do
-  ended && break
+# A clock, not a count of rounds: each round also starts a Windows program.
+patience=$((10#${QUENLO_RUN_PATIENCE:-300}))
+now_ms
+clicked=$now
+while ! ended && now_ms && ((now - clicked < patience * 1000)); do
   if box=$(wine_run "$answer_box" 0 </dev/null 2>/dev/null | tr -d '\r'); [[ -n $box ]]; then
     # A box still up after its answer is the same one, reported once.
     if [[ $box != "$last_box" ]]; then
@@ -135,7 +141,12 @@ program_pid() {
 }
 program_started() { quenlo_started || program_pid >/dev/null; }
 if has_program; then within 5 program_started || true; fi
-installer_wait 5 || { echo "the installer did not end within 5 minutes" >&2; exit 1; }
+if ! installer_wait 5 2>/dev/null; then
+  now_ms
+  echo "the installer did not end within $(((now - clicked) / 1000)) s of the click; run.sh" \
+    "stopped it" >&2
+  exit 1
+fi
 import -window root "$shots/after.png"
 
 problems=()
@@ -149,17 +160,18 @@ for message in "${messages[@]}"; do
 done
 
 echo "installed files below D:\\Quenlo ($installed):"
-if [[ -d $installed ]]; then
+if [[ ! -d $installed ]]; then
+  echo "  (none: the installer wrote nothing there)"
+  problems+=("nothing was installed: the installer wrote nothing below D:\\Quenlo")
+else
   (cd "$installed" && find . -type f -printf '%10s  %P\n' | sort -k2)
-else
-  echo "  (none)"
-fi
-if differences=$(diff -rq "$QUENLO_RUN_PAYLOAD" "$installed" 2>&1); then
-  echo "they match the payload ($QUENLO_RUN_PAYLOAD) byte for byte"
-else
-  echo "they differ from the payload ($QUENLO_RUN_PAYLOAD):"
-  echo "$differences" | sed 's/^/  /'
-  problems+=("the installed files differ from the payload")
+  if differences=$(diff -rq "$QUENLO_RUN_PAYLOAD" "$installed" 2>&1); then
+    echo "they match the payload ($QUENLO_RUN_PAYLOAD) byte for byte"
+  else
+    echo "they differ from the payload ($QUENLO_RUN_PAYLOAD):"
+    echo "$differences" | sed 's/^/  /'
+    problems+=("the installed files differ from the payload")
+  fi
 fi
 
 lnk=$desktop/Quenlo.lnk

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# scripts/run.sh: its options, the payload it has the build configure, and its report when the
-# installer ends in a message box. The real script runs in a scratch copy of the tree whose
-# set-up, Wine and cmake only record what they were asked; for the report, Wine and the display
-# stand in for an installer that shows a box. Then the real configure shows that the payload
-# choice is taken or refused, and that an empty choice goes back to the sample product.
+# scripts/run.sh: its options, the payload it has the build configure, and its report after the
+# install. The real script runs in a scratch copy of the tree whose set-up, Wine and cmake only
+# record what they were asked; for the report, Wine and the display stand in for an installer
+# that shows a box, one that copies the payload and one that never ends. Then the real configure
+# shows that the payload choice is taken or refused, and that an empty choice goes back to the
+# sample product.
 #   run_test.sh SOURCE_FOLDER CMAKE
 set -uo pipefail
 source_folder=$1 real_cmake=$2
@@ -20,12 +21,13 @@ tree=$scratch/tree
 log=$scratch/log
 fake=$scratch/fake
 mkdir -p "$tree/scripts" "$tree/tests/installer" "$scratch/bin" "$scratch/payload/sub" \
-  "$scratch/elsewhere" "$fake/wine/drive_c/users/tester/Desktop"
+  "$scratch/elsewhere" "$fake/wine/drive_c/users/tester/Desktop" "$fake/drive_d"
 cp "$source_folder/scripts/run.sh" "$tree/scripts/"
 cp "$source_folder/tests/installer/drive.sh" "$tree/tests/installer/"
 echo "echo setup >>'$log'" >"$tree/scripts/setup.sh"
 # Wine records what it is asked. With FAKE_SESSION set the session runs its command, and the
-# installer it runs shows the fatal error's box until the box is answered.
+# installer it runs is as FAKE_SESSION says: "box" shows the fatal error's box until the box is
+# answered, "copy" writes the payload below D:\Quenlo, "hang" never ends.
 {
   echo "log='$log' fake='$fake' quenlo_repo='$tree'"
   cat <<'STUB'
@@ -49,6 +51,11 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   case $1 in
     session) [[ -z ${FAKE_SESSION:-} ]] || DISPLAY=:fake "${@:2}" ;;
     run)
+      echo $$ >"$fake/installer.pid"
+      case $FAKE_SESSION in
+        copy) cp -r "$QUENLO_RUN_PAYLOAD" "$fake/drive_d/Quenlo"; exit 0 ;;
+        hang) exec sleep 60 >/dev/null 2>&1 ;;
+      esac
       rm -f "$fake/answered"
       printf '错误\n运行时出错!\n\n(5) 分配 1 字节内存失败!\n' >"$fake/box"
       for ((i = 0; i < 200; i++)); do
@@ -95,13 +102,14 @@ expect() {  # expect WHAT COMMAND...
   "$@" || fail "$what (status $status)"$'\n'"said: $said"$'\n'"ran: $ran"
 }
 has() { [[ $1 == *"$2"* ]]; }
+ends() { [[ $1 == *"$2" ]]; }
 
 # Options that end before anything is built.
-while IFS='|' read -r args code text; do
-  eval "run_sh $args"
-  expect "run.sh $args exits $code" test "$status" -eq "$code"
-  expect "run.sh $args says '$text'" has "$said" "$text"
-  expect "run.sh $args builds nothing" test -z "$ran"
+while IFS='|' read -r args code text environment; do
+  eval "$environment run_sh $args"
+  expect "$environment run.sh $args exits $code" test "$status" -eq "$code"
+  expect "$environment run.sh $args says '$text'" has "$said" "$text"
+  expect "$environment run.sh $args builds nothing" test -z "$ran"
 done <<'CASES'
 --help|0|usage: bash scripts/run.sh [--payload FOLDER] [--help]
 -h|0|--payload FOLDER
@@ -110,6 +118,7 @@ done <<'CASES'
 --payload=|2|--payload needs a folder
 --payload ../missing|2|--payload ../missing: no such folder
 --payload ../payload extra|2|unknown option: extra
+|2|QUENLO_RUN_PATIENCE=5m: not a number of seconds|QUENLO_RUN_PATIENCE=5m
 CASES
 
 # The payload given, as a relative or an absolute path, is the one configured, made absolute...
@@ -130,17 +139,47 @@ expect "run.sh configures the sample" has "$ran" "-DQUENLO_PAYLOAD_DIR="$'\n'
 expect "run.sh checks the installed files against the sample" \
   has "$ran" "session payload=$tree/build/windows/sample/payload"
 
-# The installer ends in the fatal error's box: the box is reported and answered, and the report
-# follows with the exit code, well before run.sh would give up on the installer.
-export FAKE_SESSION=1
-run_sh
-unset FAKE_SESSION
+# fake_run MODE ARGS...: run.sh with the installer FAKE_SESSION=MODE, from a clean drive D:.
+fake_run() {
+  rm -rf "$fake/drive_d/Quenlo" "$fake/box" "$fake/installer.pid"
+  FAKE_SESSION=$1 run_sh "${@:2}"
+}
+
+# The installer ends in the fatal error's box, having written nothing: the box is reported and
+# answered, and the report follows with the exit code, well before run.sh would give up on the
+# installer, and says plainly that nothing was installed.
+fake_run box
 expect "run.sh reports the box's caption and text" has "$said" \
   'the installer showed a message box, answered with OK: "错误": 运行时出错! (5) 分配 1 字节内存失败! (screenshot'
 expect "run.sh reports the exit code of the answered installer" \
   has "$said" "installer exit code: 255"
+expect "run.sh says the installer wrote nothing" \
+  has "$said" "  - nothing was installed: the installer wrote nothing below D:\\Quenlo"
+expect "run.sh compares nothing that is not there" eval '! has "$said" "No such file"'
 expect "run.sh reports the failed install" has "$said" "result: the install failed"
 expect "run.sh exits 1 after a failed install" test "$status" -eq 1
+
+# The installer writes the payload: the files match it, and only the missing shortcut fails.
+fake_run copy --payload ../payload
+expect "run.sh finds the installed files equal to the payload" \
+  has "$said" "they match the payload ($scratch/payload) byte for byte"
+expect "run.sh reports only the missing shortcut" ends "$said" \
+  $'result: the install failed:\n  - no desktop shortcut was made'
+
+# The installer never ends: run.sh stops it and says how long it really waited, its patience and
+# the 5 s it then allows.
+started=$EPOCHSECONDS
+QUENLO_RUN_PATIENCE=1 fake_run hang
+took=$((EPOCHSECONDS - started))
+expect "run.sh gives up on an installer that does not end" test "$status" -eq 1
+if [[ $said =~ "the installer did not end within "([0-9]+)" s of the click" ]]; then
+  waited=${BASH_REMATCH[1]}
+  expect "run.sh says it waited $waited s: at least 1 + 5 s, at most the $took s it ran" \
+    test "$waited" -ge 6 -a "$waited" -le "$took"
+else
+  fail "run.sh does not say how long it waited for the installer"$'\n'"said: $said"
+fi
+expect "run.sh stops the installer it gave up on" eval '! kill -0 "$(<"$fake/installer.pid")" 2>/dev/null'
 
 # The build's side of the choice, with the real project.
 configure() {  # configure PAYLOAD: sets status and said
@@ -150,17 +189,25 @@ configure() {  # configure PAYLOAD: sets status and said
   said=$(tr -s ' \n' '  ' <<<"$said")  # CMake wraps its messages
   ran=
 }
-configure "$scratch/payload"
-expect "a payload folder is taken" has "$said" "Payload: $scratch/payload (QUENLO_PAYLOAD_DIR"
-configure ""
-expect "an empty choice goes back to the sample" has "$said" "Payload: the sample product"
-configure "$scratch/missing"
-expect "a missing payload folder is refused at configure time" test "$status" -ne 0
-expect "the refusal names the missing folder" has "$said" "$scratch/missing does not exist"
-rm "$scratch/payload/a.txt" "$scratch/payload/sub/说明.txt"
-configure "$scratch/payload"
-expect "a payload folder without files is refused at configure time" test "$status" -ne 0
-expect "the refusal says it holds no files" has "$said" "holds no files"
+# The folder's files are looked at only when the build packs them: configure takes a folder
+# without files (make_pack refuses it then), and a path that would be a pattern to a glob.
+mkdir -p "$scratch/empty/sub" "$scratch/Product [v2]/pl"
+echo three >"$scratch/Product [v2]/pl/c.txt"
+while IFS='|' read -r folder taken text; do
+  configure "$folder"
+  if [[ $taken == yes ]]; then
+    expect "configure takes the payload '$folder'" test "$status" -eq 0
+  else
+    expect "configure refuses the payload '$folder'" test "$status" -ne 0
+  fi
+  expect "configure with the payload '$folder' says '$text'" has "$said" "$text"
+done <<CASES
+$scratch/payload|yes|Payload: $scratch/payload (QUENLO_PAYLOAD_DIR
+|yes|Payload: the sample product
+$scratch/missing|no|$scratch/missing does not exist
+$scratch/empty|yes|Payload: $scratch/empty (QUENLO_PAYLOAD_DIR
+$scratch/Product [v2]/pl|yes|Payload: $scratch/Product [v2]/pl (QUENLO_PAYLOAD_DIR
+CASES
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2
