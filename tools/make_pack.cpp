@@ -6,10 +6,14 @@
 // installer, so the folder is checked first: every file and folder that the pack or Windows
 // cannot carry as it is gets named with the rule it breaks, and nothing is written.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +23,8 @@
 #include "pack/resource_pack.h"
 #include "platform/codepage_posix.h"
 #include "tools/payload_limits.h"
+#include "tools/listing_match.h"
+#include "tools/payload_listing.h"
 #include "tools/windows_case.h"
 
 namespace {
@@ -114,61 +120,68 @@ bool MayAlias(std::string_view longName, std::string_view stem) {
   return true;
 }
 
-enum Kind : unsigned { kFile = 1, kFolder = 2, kFolderLink = 4, kOther = 8 };
+using tools::Item;
+using tools::kFile;
+using tools::kFolder;
+using tools::kFolderLink;
+using tools::kOther;
 
-// What the listing says of one file or folder; nothing here needs a byte of the file.
-struct Item {
-  fs::path path;
-  std::string relative;  // below the folder, UTF-8, slashes
-  Kind kind = kOther;
-  std::uintmax_t size = 0;
-  bool empty = false;    // a folder without entries
-  std::u16string units;  // the relative path as Windows holds it, with backslashes
-  std::string parent;    // the relative path of the folder holding it
-  std::string name;      // its last part
-};
+std::string MiB(std::uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return text;
+}
 
 // Facts about the whole listing that rules compare an item with.
-struct Listing {
+struct Facts {
   std::map<std::u16string, std::string> byUpcasedPath;
   // A folder -> the items in it whose long names get an alias.
   std::map<std::string, std::vector<const Item*>> aliasedIn;
 };
 
-std::string LinkToFolder(const Item&, Listing&) {
+std::string LinkToFolder(const Item&, Facts&) {
   return "a link to a folder, which the packer does not follow; copy the folder in instead";
 }
 
-std::string EmptyFolder(const Item& item, Listing&) {
+std::string EmptyFolder(const Item& item, Facts&) {
   return item.empty ? "an empty folder; the pack carries folders only through the files in them, "
                       "so it would not be made"
                     : "";
 }
 
-std::string NotARegularFile(const Item& item, Listing&) {
+std::string NotARegularFile(const Item& item, Facts&) {
   return fs::is_symlink(item.path) ? "a link to nothing" : "not a regular file";
 }
 
-std::string TooLarge(const Item& item, Listing&) {
-  if (item.size <= static_cast<std::uintmax_t>(tools::kMaxFileBytes)) return {};
-  return "it is " + std::to_string(item.size) + " bytes; a pack holds files up to " +
-         std::to_string(tools::kMaxFileBytes) +
+std::string TooLargeForTheFormat(const Item& item, Facts&) {
+  if (item.identity.size <= static_cast<std::uint64_t>(tools::kMaxFormatBytes)) return {};
+  return "it is " + std::to_string(item.identity.size) + " bytes; a pack holds files up to " +
+         std::to_string(tools::kMaxFormatBytes) +
          " bytes (2 GiB less one), as its sizes are signed 32-bit numbers";
 }
 
-std::string EmptyFile(const Item& item, Listing&) {
-  return item.size == 0
+std::string TooLargeForTheInstaller(const Item& item, Facts&) {
+  if (item.identity.size <= static_cast<std::uint64_t>(tools::kMaxFileBytes)) return {};
+  return "it is " + std::to_string(item.identity.size) + " bytes (" + MiB(item.identity.size) +
+         "); the installer holds each file in one block of memory, and a 32-bit process has "
+         "room for one of at most " +
+         std::to_string(tools::kMaxFileBytes) + " bytes (" + MiB(tools::kMaxFileBytes) +
+         ") on every machine";
+}
+
+std::string EmptyFile(const Item& item, Facts&) {
+  return item.identity.size == 0
              ? "an empty file; the pack does not take empty files, so it would not be installed"
              : "";
 }
 
-std::string LacksCodePage(const Item& item, Listing&) {
+std::string LacksCodePage(const Item& item, Facts&) {
   return Converts(item.relative) ? ""
                                  : "it has characters that code page 936 lacks; the installer "
                                    "writes names through that code page";
 }
 
-std::string BadPart(const Item& item, Listing&) {
+std::string BadPart(const Item& item, Facts&) {
   for (const std::string& part : PathComponents(item.relative)) {
     for (unsigned char c : part) {
       if (c < 0x20) return "it has a control character, which Windows does not allow in names";
@@ -188,7 +201,7 @@ std::string BadPart(const Item& item, Listing&) {
 // The reader finds a name's end at the first zero byte pair: a unit with a zero high byte
 // followed by one with a zero low byte ends the name early, and so does a last unit whose high
 // byte is not zero, because then only the terminator itself forms the pair.
-std::string ReadsBackCut(const Item& item, Listing&) {
+std::string ReadsBackCut(const Item& item, Facts&) {
   const std::u16string& units = item.units;
   if (units.empty()) return "it does not convert to a name";
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
@@ -207,7 +220,7 @@ std::string ReadsBackCut(const Item& item, Listing&) {
   return {};
 }
 
-std::string PathTooLong(const Item& item, Listing&) {
+std::string PathTooLong(const Item& item, Facts&) {
   const bool file = item.kind == kFile;
   const int limit = file ? tools::kMaxFilePathUnits : tools::kMaxFolderPathUnits;
   const auto length = static_cast<int>(item.units.size()) + tools::kInstallFolderUnits;
@@ -222,19 +235,19 @@ std::string PathTooLong(const Item& item, Listing&) {
                : "Windows can create a folder there only up to " + limits);
 }
 
-std::string SameButCase(const Item& item, Listing& listing) {
+std::string SameButCase(const Item& item, Facts& facts) {
   std::u16string upcased = item.units;
   std::transform(upcased.begin(), upcased.end(), upcased.begin(), tools::WindowsUpcase);
-  const auto [other, added] = listing.byUpcasedPath.emplace(std::move(upcased), item.relative);
+  const auto [other, added] = facts.byUpcasedPath.emplace(std::move(upcased), item.relative);
   if (added) return {};
   return "it differs from " + other->second +
          " only in letter case; Windows takes both for one name, so one would be lost";
 }
 
-std::string ShortAlias(const Item& item, Listing& listing) {
+std::string ShortAlias(const Item& item, Facts& facts) {
   const std::string_view stem = ShortAliasStem(item.name);
   if (stem.empty()) return {};
-  for (const Item* other : listing.aliasedIn[item.parent]) {
+  for (const Item* other : facts.aliasedIn[item.parent]) {
     if (!MayAlias(other->name, stem)) continue;
     return "it has the form of a short (8.3) name that Windows may give to " + other->relative +
            " in the same folder; writing it would then overwrite that file";
@@ -242,21 +255,27 @@ std::string ShortAlias(const Item& item, Listing& listing) {
   return {};
 }
 
-std::string Unreadable(const Item& item, Listing&) {
+std::string Unreadable(const Item& item, Facts&) {
   return std::ifstream(item.path, std::ios::binary) ? "" : "it cannot be read";
+}
+
+std::string Unlistable(const Item& item, Facts&) {
+  return item.unlistable.empty() ? "" : "it cannot be listed: " + item.unlistable;
 }
 
 // Each rule refuses an item of the kinds it names with its message. Cheapest first: the first
 // rule an item breaks is the one reported, and nothing is opened before the names pass.
 struct Rule {
   unsigned kinds;
-  std::string (*broken)(const Item&, Listing&);  // the message, or "" when kept
+  std::string (*broken)(const Item&, Facts&);  // the message, or "" when kept
 };
 constexpr Rule kRules[] = {
+    {kFolder, Unlistable},
     {kFolderLink, LinkToFolder},
     {kFolder, EmptyFolder},
     {kOther, NotARegularFile},
-    {kFile, TooLarge},
+    {kFile, TooLargeForTheFormat},
+    {kFile, TooLargeForTheInstaller},
     {kFile, EmptyFile},
     {kFile | kFolder, LacksCodePage},
     {kFile | kFolder, BadPart},
@@ -272,88 +291,41 @@ struct Refusal {
   std::string rule;
 };
 
-// The relative path in UTF-16 as the pack stores it, without its zero unit; empty when it does
-// not convert.
-std::u16string Units(const std::string& relative) {
-  const platform::ByteArray bytes = pack::TextToPackName(platform::posix::HostPathToAnsi(relative));
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
-  }
-  if (!units.empty()) units.pop_back();  // the terminator
-  return units;
-}
-
-// Every file and folder below root, in name order so the report reads the same on every run.
-std::vector<Item> List(const fs::path& root, std::vector<Refusal>& refusals) {
-  std::error_code error;
-  std::vector<Item> items;
-  for (auto it = fs::recursive_directory_iterator(root, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    Item item;
-    item.path = it->path();
-    item.relative = item.path.lexically_relative(root).generic_string();
-    if (it->is_symlink() && fs::is_directory(item.path, error)) {
-      item.kind = kFolderLink;
-    } else if (it->is_directory()) {
-      item.kind = kFolder;
-      item.empty = fs::is_empty(item.path, error);
-    } else if (it->is_regular_file()) {
-      item.kind = kFile;
-      item.size = it->file_size(error);
-    }
-    const std::size_t slash = item.relative.rfind('/');
-    item.parent = slash == std::string::npos ? "" : item.relative.substr(0, slash);
-    item.name = item.relative.substr(slash == std::string::npos ? 0 : slash + 1);
-    item.units = Units(item.relative);
-    items.push_back(std::move(item));
-  }
-  if (error) refusals.push_back({"", "it cannot be listed: " + error.message()});
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.path < b.path; });
-  return items;
-}
-
 // The pack image that the files make: header, a record per file, the data.
 std::uintmax_t ImageBytes(const std::vector<Item>& items) {
   std::uintmax_t total = pack::format::kHeaderSize;
   for (const Item& item : items) {
-    if (item.kind != kFile || item.size == 0) continue;
-    total += 2 * (item.units.size() + 1) + pack::format::kRecordFixedSize + item.size;
+    if (item.kind != kFile || item.identity.size == 0) continue;
+    total += 2 * (item.units.size() + 1) + pack::format::kRecordFixedSize + item.identity.size;
   }
   return total;
 }
 
-std::string MiB(std::uintmax_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
-  return text;
-}
-
-// Everything under root that would not come out of the installer as it is, and the number of
-// files that would.
-std::vector<Refusal> CheckFolder(const fs::path& root, int& files) {
+// Everything in the listing that would not come out of the installer as it is.
+std::vector<Refusal> Check(tools::Listing& listing) {
   std::vector<Refusal> refusals;
-  const std::vector<Item> items = List(root, refusals);
+  if (!listing.rootUnlistable.empty()) {
+    refusals.push_back({"", "it cannot be listed: " + listing.rootUnlistable});
+  }
+  for (Item& item : listing.items) item.units = tools::NameUnits(item.relative);
 
-  Listing listing;
-  for (const Item& item : items) {
+  Facts facts;
+  for (const Item& item : listing.items) {
     if ((item.kind & (kFile | kFolder)) && !IsShortName(item.name)) {
-      listing.aliasedIn[item.parent].push_back(&item);
+      facts.aliasedIn[item.parent].push_back(&item);
     }
   }
-  for (const Item& item : items) {
-    if (item.kind == kFile) ++files;
+  for (const Item& item : listing.items) {
     for (const Rule& rule : kRules) {
       if ((rule.kinds & item.kind) == 0) continue;
-      if (std::string message = rule.broken(item, listing); !message.empty()) {
+      if (std::string message = rule.broken(item, facts); !message.empty()) {
         refusals.push_back({item.relative, std::move(message)});
         break;
       }
     }
   }
 
-  if (const std::uintmax_t total = ImageBytes(items);
+  if (const std::uintmax_t total = ImageBytes(listing.items);
       total > static_cast<std::uintmax_t>(tools::kMaxImageBytes)) {
     refusals.push_back({"", "the files make a pack image of " + std::to_string(total) + " bytes (" +
                                 MiB(total) + "); the installer holds at most " +
@@ -366,8 +338,84 @@ std::vector<Refusal> CheckFolder(const fs::path& root, int& files) {
   return refusals;
 }
 
+// A path as one line of a message: control characters shown as escapes.
+std::string OneLine(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+      shown += code;
+    }
+  }
+  return shown;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Replaces path with content in one step: a reader sees the old file or the new, never part.
+bool WriteWhole(const fs::path& path, std::string_view content) {
+  const fs::path temporary = path.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out.flush()) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, path, error);
+  if (error) fs::remove(temporary, error);
+  return !error;
+}
+
+bool SameContent(const fs::path& path, const platform::ByteArray& bytes) {
+  std::error_code error;
+  if (fs::file_size(path, error) != bytes.size() || error) return false;
+  const std::string old = ReadWhole(path);
+  return old.size() == bytes.size() && std::memcmp(old.data(), bytes.data(), old.size()) == 0;
+}
+
+tools::Identity ToolIdentity() {
+  tools::Identity tool;
+  tools::IdentityOf("/proc/self/exe", tool);
+  return tool;
+}
+
+int Refuse(const std::string& folderArg, const std::vector<Refusal>& refusals,
+           bool noFiles = false) {
+  std::string folderShown = folderArg;
+  if (!folderShown.ends_with('/')) folderShown += '/';
+  for (const Refusal& refusal : refusals) {
+    std::fprintf(stderr, "make_pack: %s%s: %s\n", OneLine(folderShown).c_str(),
+                 OneLine(refusal.path).c_str(), refusal.rule.c_str());
+  }
+  if (noFiles) {
+    std::fprintf(stderr, "make_pack: %s holds no files; an installer needs at least one\n",
+                 OneLine(folderArg).c_str());
+  }
+  if (!refusals.empty()) {
+    std::fprintf(stderr, "make_pack: nothing written: %zu refusal(s) above for %s\n",
+                 refusals.size(), OneLine(folderArg).c_str());
+  }
+  return 1;
+}
+
 }  // namespace
 
+// Runs on every build. The folder's listing decides: when it is what the image was packed from,
+// nothing is read or written; otherwise the folder is checked, packed, and the image replaced
+// only if its bytes differ, so an unchanged payload relinks nothing.
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_pack <folder> <image>\n");
@@ -375,61 +423,66 @@ int main(int argc, char** argv) {
   }
   const std::string folderArg = argv[1];
   const std::string imageArg = argv[2];
-  for (const std::string& path : {folderArg, imageArg}) {
-    if (!Converts(path)) {
-      std::fprintf(stderr, "make_pack: %s: the path has characters that code page 936 lacks\n",
-                   path.c_str());
-      return 1;
-    }
-  }
   std::error_code error;
   if (!fs::is_directory(folderArg, error)) {
     std::fprintf(stderr, "make_pack: %s: %s\n", folderArg.c_str(),
                  fs::exists(folderArg, error) ? "not a folder" : "no such folder");
     return 1;
   }
-  int files = 0;
-  const std::vector<Refusal> refusals = CheckFolder(folderArg, files);
-  std::string folderShown = folderArg;
-  if (!folderShown.ends_with('/')) folderShown += '/';
-  for (const Refusal& refusal : refusals) {
-    std::fprintf(stderr, "make_pack: %s%s: %s\n", folderShown.c_str(), refusal.path.c_str(),
-                 refusal.rule.c_str());
+  const fs::path folder = fs::absolute(folderArg);
+  const fs::path image = fs::absolute(imageArg);
+  const fs::path recordFile = image.string() + ".listing";
+  const std::string imageName = image.filename().string();
+
+  const std::int64_t listedAt = tools::NowNs();
+  tools::Listing listing = tools::ListFolder(folder);
+  const std::string record = tools::ListingRecord(ToolIdentity(), folder, listing);
+  const auto files = std::count_if(listing.items.begin(), listing.items.end(),
+                                   [](const Item& item) { return item.kind == kFile; });
+  tools::Identity imageIdentity;
+  if (tools::IdentityOf(image, imageIdentity) &&
+      ReadWhole(recordFile) == record + tools::ImageLine(imageIdentity)) {
+    std::printf("make_pack: %s is up to date with %s (%td files)\n", imageName.c_str(),
+                folderArg.c_str(), files);
+    return 0;
   }
-  if (files == 0) {
-    std::fprintf(stderr, "make_pack: %s holds no files; an installer needs at least one\n",
-                 folderArg.c_str());
+  fs::remove(recordFile, error);
+
+  if (const std::vector<Refusal> refusals = Check(listing); !refusals.empty() || files == 0) {
+    return Refuse(folderArg, refusals, files == 0);
+  }
+  std::uint64_t bytes = 0;
+  for (const Item& item : listing.items) bytes += item.identity.size;
+  std::printf("make_pack: packing %td files (%s) from %s into %s\n", files, MiB(bytes).c_str(),
+              folderArg.c_str(), imageName.c_str());
+  std::fflush(stdout);
+
+  // The walk starts in the folder itself, so the path above it never passes through the code
+  // page: only the names below it must exist there. The base ends in a backslash, so entry
+  // names start below the folder.
+  if (::chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "make_pack: %s: cannot enter the folder\n", folderArg.c_str());
     return 1;
   }
-  if (!refusals.empty()) {
-    std::fprintf(stderr, "make_pack: nothing written: %zu refusal(s) above for %s\n",
-                 refusals.size(), folderArg.c_str());
-    return 1;
-  }
-
-  // The base ends in a backslash, so entry names start below the folder, not with a backslash.
-  platform::Text base = platform::posix::HostPathToAnsi(folderArg);
-  if (base.empty() || base.back() != '\\') base += '\\';
-
   pack::ResourcePack pack;
   // The folder import appends to a pack that has entries; the template's placeholder is that
   // first entry, and it goes again once the folder is in.
-  if (!pack.InitFromTemplate()) return 1;
-  if (!pack.AddFolder(base)) {
-    std::fprintf(stderr, "make_pack: cannot read every file below %s\n", folderArg.c_str());
-    return 1;
-  }
-  if (!pack.RemoveByIndex(1)) return 1;
-  const platform::Text image = platform::posix::HostPathToAnsi(imageArg);
-  if (!pack.SaveToFile(image)) {
-    std::fprintf(stderr, "make_pack: %s: cannot write the image\n", imageArg.c_str());
-    return 1;
+  platform::Text base = ".\\";
+  if (!pack.InitFromTemplate() || (pack.AddFolder(base), !pack.RemoveByIndex(1))) return 1;
+  if (const std::vector<tools::Mismatch> mismatches = tools::CompareWithListing(pack, listing);
+      !mismatches.empty()) {
+    std::vector<Refusal> refusals;
+    for (const tools::Mismatch& mismatch : mismatches) {
+      refusals.push_back({mismatch.path, mismatch.message});
+    }
+    return Refuse(folderArg, refusals);
   }
 
   // The checks above should leave nothing to catch here; an image that does not read back as
   // written is refused all the same rather than shipped.
+  const platform::ByteArray bytesOut = pack.SaveToBytes();
   pack::ResourcePack check;
-  check.LoadFromFile(image);
+  check.LoadFromBytes(bytesOut);
   std::vector<pack::PackEntry> written, read;
   pack.GetEntries(written);
   check.GetEntries(read);
@@ -439,10 +492,27 @@ int main(int argc, char** argv) {
     const std::string name = differs != written.end()
                                  ? platform::posix::AnsiToUtf8(pack::PackNameToText(differs->name))
                                  : "an entry";
-    std::fprintf(stderr, "make_pack: %s: %s does not read back as written; nothing shipped\n",
+    std::fprintf(stderr, "make_pack: %s: %s does not read back as written; nothing written\n",
                  imageArg.c_str(), name.c_str());
-    std::remove(imageArg.c_str());
     return 1;
   }
+
+  const bool same = SameContent(image, bytesOut);
+  if (!same && !WriteWhole(image, std::string_view(reinterpret_cast<const char*>(bytesOut.data()),
+                                                   bytesOut.size()))) {
+    std::fprintf(stderr, "make_pack: %s: cannot write the image\n", imageArg.c_str());
+    return 1;
+  }
+  // A file changed within a clock tick of its listing may change again unseen: without a record
+  // the next build packs again, and replaces the image only if a byte differs.
+  const bool settled = std::none_of(listing.items.begin(), listing.items.end(),
+                                    [&](const Item& item) {
+                                      return tools::ChangedTooRecently(item, listedAt);
+                                    });
+  if (settled && tools::IdentityOf(image, imageIdentity)) {
+    WriteWhole(recordFile, record + tools::ImageLine(imageIdentity));
+  }
+  std::printf("make_pack: %s %s\n", imageName.c_str(),
+              same ? "holds these bytes already; left as it is" : "written");
   return 0;
 }

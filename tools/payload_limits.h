@@ -18,10 +18,15 @@ static_assert(kMaxFilePathUnits + platform::kTemporaryNameExtra == 259,
               "a file at the longest path must leave room for its temporary name");
 
 // The format keeps sizes as signed 32-bit numbers.
-inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFFF;
+inline constexpr std::int64_t kMaxFormatBytes = 0x7FFFFFFF;
 
 // The installer holds the pack image and a copy of every entry in a 32-bit address space; an
 // image larger than this does not install on every machine.
 inline constexpr std::int64_t kMaxImageBytes = std::int64_t{512} << 20;
+
+// Each entry's copy is one block, and a block must fit in one free range of the address space:
+// with the image loaded, the two largest measured 549 and 484 MiB, and where the system's DLLs
+// sit moves them from machine to machine. Half the larger lets two such files fit with room.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{256} << 20;
 
 }  // namespace tools
