@@ -45,14 +45,17 @@ std::string Show(char16_t unit) {
 }
 
 // Windows takes a part whose base (up to the first dot, trailing spaces dropped) is one of
-// these as the device, whatever the extension: "nul .txt" is NUL.
+// these as the device, whatever the extension: "nul .txt" is NUL, "conin$.log" the console.
 bool IsDeviceName(std::string part) {
   part = part.substr(0, part.find('.'));
   part.erase(part.find_last_not_of(' ') + 1);
   std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   });
-  if (part == "CON" || part == "PRN" || part == "AUX" || part == "NUL") return true;
+  if (part == "CON" || part == "PRN" || part == "AUX" || part == "NUL" || part == "CONIN$" ||
+      part == "CONOUT$") {
+    return true;
+  }
   return part.size() == 4 && (part.starts_with("COM") || part.starts_with("LPT")) &&
          part[3] >= '1' && part[3] <= '9';
 }
