@@ -312,9 +312,17 @@ TEST_F(MakePack, RefusesAFolderWithoutFilesNamingIt) {
 // what code page 936 lacks, brackets, or a last character whose second byte is a backslash's
 // (營運 ends in 0x5C), beside a sibling folder that a walk of "營運*.*" would also find.
 TEST_F(MakePack, TakesAnyHostPathForTheFolderAndTheImage) {
-  const char* const folders[] = {"Product [v2]/pl", "jörg/product", "año/Straße", "한국/pl",
-                                 "營運", "錦/v2 誠"};
-  for (const std::string folder : folders) {
+  const struct {
+    std::string folder, image;  // below root_
+  } cases[] = {
+      {"Product [v2]/pl", "Product [v2]/out [1].pack"},
+      {"jörg/product", "jörg/out ö.pack"},
+      {"año/Straße", "año/out.pack"},
+      {"한국/pl", "한국/출력.pack"},
+      {"營運", "out.pack"},
+      {"錦/v2 誠", "out.pack"},
+  };
+  for (const auto& [folder, image] : cases) {
     const fs::path in = root_ / folder;
     for (const auto& [file, content] : {std::pair{"a.txt", "one"}, {"notes; v2.txt", "two"},
                                         {"sub/b.txt", "three"}}) {
@@ -323,7 +331,7 @@ TEST_F(MakePack, TakesAnyHostPathForTheFolderAndTheImage) {
     }
     fs::create_directories(in.string() + ".v1");
     std::ofstream(in.string() + ".v1/old.txt") << "sibling";
-    const fs::path to = in.parent_path() / "out [1] ö.pack";
+    const fs::path to = root_ / image;
 
     if (Run(in.string(), to) != 0) {
       ADD_FAILURE() << folder << "\n" << said_;
