@@ -22,8 +22,8 @@
 #include "pack/pack_format.h"
 #include "pack/resource_pack.h"
 #include "platform/codepage_posix.h"
-#include "tools/payload_limits.h"
 #include "tools/listing_match.h"
+#include "tools/payload_limits.h"
 #include "tools/payload_listing.h"
 #include "tools/windows_case.h"
 
@@ -508,10 +508,9 @@ int main(int argc, char** argv) {
   }
   // A file changed within a clock tick of its listing may change again unseen: without a record
   // the next build packs again, and replaces the image only if a byte differs.
-  const bool settled = std::none_of(listing.items.begin(), listing.items.end(),
-                                    [&](const Item& item) {
-                                      return tools::ChangedTooRecently(item, listedAt);
-                                    });
+  const bool settled =
+      std::none_of(listing.items.begin(), listing.items.end(),
+                   [&](const Item& item) { return tools::ChangedTooRecently(item, listedAt); });
   if (settled && tools::IdentityOf(image, imageIdentity)) {
     WriteWhole(recordFile, record + tools::ImageLine(imageIdentity));
   }

@@ -27,8 +27,8 @@ Identity FromStat(const struct stat& st) {
 }
 
 // Lists folder into items; gives why it cannot, or "".
-std::string ListInto(const fs::path& folder, const std::string& relative,
-                     std::vector<Item>& items, bool& empty) {
+std::string ListInto(const fs::path& folder, const std::string& relative, std::vector<Item>& items,
+                     bool& empty) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::strerror(errno);
   std::vector<std::string> names;
@@ -108,10 +108,18 @@ std::string ListingRecord(const Identity& tool, const fs::path& folder, const Li
                        Counted(folder.string()) + "\n";
   for (const Item& item : listing.items) {
     switch (item.kind) {
-      case kFile: record += "file " + IdentityText(item.identity) + ' '; break;
-      case kFolder: record += "folder "; break;
-      case kFolderLink: record += "folder-link "; break;
-      case kOther: record += "other "; break;
+      case kFile:
+        record += "file " + IdentityText(item.identity) + ' ';
+        break;
+      case kFolder:
+        record += "folder ";
+        break;
+      case kFolderLink:
+        record += "folder-link ";
+        break;
+      case kOther:
+        record += "other ";
+        break;
     }
     record += Counted(item.relative) + '\n';
   }
@@ -126,7 +134,7 @@ bool ChangedTooRecently(const Item& item, std::int64_t since) {
 }
 
 std::int64_t NowNs() {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return Ns(now);
 }

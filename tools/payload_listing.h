@@ -28,10 +28,10 @@ struct Item {
   std::string parent;          // the relative path of the folder holding it
   std::string name;            // its last part
   Kind kind = kOther;
-  Identity identity;           // a file's (through a link, the linked file's)
-  bool empty = false;          // a folder without entries
-  std::string unlistable;      // why a folder could not be listed, or ""
-  std::u16string units;        // the packer's: the relative path as Windows holds it
+  Identity identity;       // a file's (through a link, the linked file's)
+  bool empty = false;      // a folder without entries
+  std::string unlistable;  // why a folder could not be listed, or ""
+  std::u16string units;    // the packer's: the relative path as Windows holds it
 };
 
 struct Listing {

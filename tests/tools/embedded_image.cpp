@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   pack::ResourcePack pack;
-  if (!pack.LoadFromBytes(platform::ByteView(reinterpret_cast<const std::uint8_t*>(image.data()),
-                                             image.size()))) {
+  if (!pack.LoadFromBytes(
+          platform::ByteView(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()))) {
     std::fprintf(stderr, "embedded_image: %s does not load\n", argv[2]);
     return 1;
   }

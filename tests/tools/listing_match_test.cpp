@@ -55,9 +55,11 @@ TEST(CompareWithListing, NamesEveryFileThatChangedBetweenListingAndReading) {
             (std::vector<std::string>{
                 "appeared.txt: it appeared" + again,
                 "emptied.txt: it was listed with 4 bytes but is not in the image: it was emptied, "
-                "removed or could not be read" + again,
+                "removed or could not be read" +
+                    again,
                 "removed.txt: it was listed with 1 bytes but is not in the image: it was emptied, "
-                "removed or could not be read" + again,
+                "removed or could not be read" +
+                    again,
                 "sub/grown.txt: it was 2 bytes when listed and 3 when read: it changed" + again,
             }));
   fs::remove_all(folder);

@@ -66,8 +66,8 @@ class MakePack : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     pack::ResourcePack pack;
-    pack.LoadFromBytes(platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                          bytes.size()));
+    pack.LoadFromBytes(
+        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::int32_t i = 1; i <= pack.Count(); ++i) {
       const platform::ByteArray data = pack.GetDataByIndex(i);
@@ -254,8 +254,8 @@ TEST_F(MakePack, RefusesSizesBeyondTheLimitsFromTheListing) {
   // b.bin's size at which a.bin of the largest size and b.bin make an image of the limit.
   const std::uint64_t fills = tools::kMaxImageBytes - pack::format::kHeaderSize - 2 * record - file;
   const struct {
-    std::uint64_t a, b;    // sizes; 0 for no such file
-    const char* refused;   // "a.bin", or "" for the payload as a whole, or nullptr
+    std::uint64_t a, b;   // sizes; 0 for no such file
+    const char* refused;  // "a.bin", or "" for the payload as a whole, or nullptr
     std::string rule;
   } cases[] = {
       {file, 0, nullptr, ""},
@@ -283,7 +283,8 @@ TEST_F(MakePack, RefusesSizesBeyondTheLimitsFromTheListing) {
     for (const char* path : {"a.bin", "b.bin", ""}) {
       const bool named = Said(path).find(c.rule) != std::string::npos && !c.rule.empty();
       EXPECT_EQ(named, c.refused != nullptr && c.refused == std::string(path))
-          << c.a << " " << c.b << " " << path << "\n" << said_;
+          << c.a << " " << c.b << " " << path << "\n"
+          << said_;
     }
     EXPECT_FALSE(fs::exists(image()));
   }
@@ -324,8 +325,8 @@ TEST_F(MakePack, TakesAnyHostPathForTheFolderAndTheImage) {
   };
   for (const auto& [folder, image] : cases) {
     const fs::path in = root_ / folder;
-    for (const auto& [file, content] : {std::pair{"a.txt", "one"}, {"notes; v2.txt", "two"},
-                                        {"sub/b.txt", "three"}}) {
+    for (const auto& [file, content] :
+         {std::pair{"a.txt", "one"}, {"notes; v2.txt", "two"}, {"sub/b.txt", "three"}}) {
       fs::create_directories((in / file).parent_path());
       std::ofstream(in / file) << content;
     }
@@ -337,8 +338,9 @@ TEST_F(MakePack, TakesAnyHostPathForTheFolderAndTheImage) {
       ADD_FAILURE() << folder << "\n" << said_;
       continue;
     }
-    EXPECT_EQ(Entries(to), (std::vector<std::pair<std::string, std::string>>{
-                               {"sub\\b.txt", "three"}, {"a.txt", "one"}, {"notes; v2.txt", "two"}}))
+    EXPECT_EQ(Entries(to),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"sub\\b.txt", "three"}, {"a.txt", "one"}, {"notes; v2.txt", "two"}}))
         << folder;
   }
 }
@@ -373,12 +375,14 @@ TEST_F(MakePack, PacksAgainWhenTheFolderChangedAndOnlyThen) {
   const struct {
     const char* change;
     std::function<void(const fs::path&)> make;
-    Named after;   // empty: as before
+    Named after;  // empty: as before
     const char* said;
   } cases[] = {
       {"nothing", [](const fs::path&) {}, {}, "is up to date"},
       {"a date only",
-       [](const fs::path& in) { fs::last_write_time(in / "a.txt", fs::file_time_type::clock::now()); },
+       [](const fs::path& in) {
+         fs::last_write_time(in / "a.txt", fs::file_time_type::clock::now());
+       },
        {},
        "holds these bytes already; left as it is"},
       {"a file deleted and one renamed",
