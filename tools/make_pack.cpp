@@ -484,20 +484,23 @@ int main(int argc, char** argv) {
   // The checks above should leave nothing to catch here; an image that does not read back as
   // written is refused all the same rather than shipped.
   const platform::ByteArray bytesOut = pack.SaveToBytes();
-  pack::ResourcePack check;
-  check.LoadFromBytes(bytesOut);
-  std::vector<pack::PackEntry> written, read;
-  pack.GetEntries(written);
-  check.GetEntries(read);
-  const auto differs =
-      std::mismatch(written.begin(), written.end(), read.begin(), read.end()).first;
-  if (differs != written.end() || read.size() != written.size()) {
-    const std::string name = differs != written.end()
-                                 ? platform::posix::AnsiToUtf8(pack::PackNameToText(differs->name))
-                                 : "an entry";
-    std::fprintf(stderr, "make_pack: %s: %s does not read back as written; nothing written\n",
-                 imageArg.c_str(), name.c_str());
-    return 1;
+  {  // the copies go before the old image is read
+    pack::ResourcePack check;
+    check.LoadFromBytes(bytesOut);
+    std::vector<pack::PackEntry> written, read;
+    pack.GetEntries(written);
+    check.GetEntries(read);
+    const auto differs =
+        std::mismatch(written.begin(), written.end(), read.begin(), read.end()).first;
+    if (differs != written.end() || read.size() != written.size()) {
+      const std::string name =
+          differs != written.end()
+              ? platform::posix::AnsiToUtf8(pack::PackNameToText(differs->name))
+              : "an entry";
+      std::fprintf(stderr, "make_pack: %s: %s does not read back as written; nothing written\n",
+                   imageArg.c_str(), name.c_str());
+      return 1;
+    }
   }
 
   const bool same = SameContent(image, bytesOut);
