@@ -24,3 +24,8 @@ if ! "$build/bench/pack_bench" "$@" 2>"$log"; then
 fi
 "$build/bench/pack_peak_memory" "$scratch" 2>>"$log"
 echo "(details: $log)"
+
+# The build itself: no-change builds carrying 50,000 files against a handful (bench/build_bench.sh).
+if [[ "b/no-change build" == *"${1:-}"* ]]; then
+  bash bench/build_bench.sh
+fi
