@@ -382,7 +382,7 @@ void RunRow(const std::string& payload, const Pair<Subject>& pair, const Payload
   }
   const double limit = payload == "a" ? pair.limitA : pair.limitB;
   const double result = Quantile(ratio, 0.5);
-  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %.1f %-6s %s\n",
+  std::printf("%-8s %-14s %10.2f  %-8s %10.2f  %6.2f  %4.2f-%-4.2f   <= %-4g %-6s %s\n",
               payload.c_str(), pair.operation, 1e3 * Quantile(op, 0.5), pair.reference,
               1e3 * Quantile(ref, 0.5), result, Quantile(q1, 0.5), Quantile(q3, 0.5), limit,
               result <= limit ? "ok" : "MISSED",
