@@ -128,9 +128,10 @@ std::string ListingRecord(const Identity& tool, const fs::path& folder, const Li
 
 std::string ImageLine(const Identity& image) { return "image " + IdentityText(image) + '\n'; }
 
+// The change time alone: every write moves it, and no tool sets it, so a modification time set
+// into the future keeps no folder from ever being recorded.
 bool ChangedTooRecently(const Item& item, std::int64_t since) {
-  return item.kind == kFile &&
-         std::max(item.identity.modified, item.identity.changed) > since - kSettleNs;
+  return item.kind == kFile && item.identity.changed > since - kSettleNs;
 }
 
 std::int64_t NowNs() {
